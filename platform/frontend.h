@@ -1,0 +1,31 @@
+// The seam between the emulated PC and whatever shows it: a window, a
+// script runner, a test. The machine calls the front end whenever the
+// program polls its input or waits, so the front end can deliver events,
+// present the frame and keep time; the program never sees the host.
+#pragma once
+
+namespace pc {
+
+enum class PollKind {
+  Port60,     // a read of the keyboard controller's data port
+  Mouse,      // the mouse driver's position-and-buttons call
+  KeyStatus,  // bioskey(1) or kbhit
+  KeyRead,    // bioskey(0)
+};
+
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  // The program is about to read one of its inputs.
+  virtual void poll(PollKind kind) = 0;
+  // The program waits about `ms` milliseconds.
+  virtual void delay(unsigned ms) = 0;
+  // The program ends with `status`; called once, just before the process exits.
+  virtual void exiting(int status) = 0;
+};
+
+// Installs the front end (null: a silent one whose delays return at once).
+void set_frontend(Frontend* frontend);
+Frontend& frontend();
+
+}  // namespace pc

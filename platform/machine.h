@@ -1,0 +1,98 @@
+// The emulated PC's state: display memory, the DAC, the BIOS data area
+// with its key buffer, the keyboard port, the mouse driver and the console
+// cursor. There is one machine; front ends feed it input events and show
+// its frame, and the services in the other headers of this folder read and
+// write it on behalf of the graphics library and the editor.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace pc {
+
+inline constexpr std::size_t kDisplayWindow = 65536;  // the A000h segment
+inline constexpr std::size_t kScreenWidth = 320;
+inline constexpr std::size_t kScreenHeight = 200;
+inline constexpr std::size_t kScreenBytes = kScreenWidth * kScreenHeight;
+
+// BIOS data area, linear addresses 400h to 4FFh.
+inline constexpr std::uint32_t kBdaBase = 0x400;
+inline constexpr std::uint32_t kKeyHead = 0x41A;        // word: offset of the next key
+inline constexpr std::uint32_t kKeyTail = 0x41C;        // word: offset of the next free slot
+inline constexpr std::uint16_t kKeyBufferStart = 0x1E;  // offsets from segment 40h
+inline constexpr std::uint16_t kKeyBufferEnd = 0x3E;    // one past the 16th word
+
+enum class VideoMode : std::uint8_t { Text80 = 0x03, Vga256 = 0x13 };
+
+enum class MouseButton : std::uint8_t { Left = 0, Right = 1, Middle = 2 };
+
+struct Machine {
+  // Display memory and video state.
+  std::array<std::uint8_t, kDisplayWindow> vram{};
+  std::array<std::uint8_t, 768> dac{};  // 6-bit red, green, blue per entry
+  VideoMode mode = VideoMode::Text80;
+
+  // Console cursor, zero-based, on the 40 x 25 grid of mode 13h.
+  int cursor_col = 0;
+  int cursor_row = 0;
+
+  // BIOS data area and the keyboard controller's data port.
+  std::array<std::uint8_t, 256> bda{};
+  std::uint8_t port60 = 0;
+  bool interrupts_enabled = true;
+
+  // Mouse driver.
+  int mouse_x2 = 0;  // horizontal position as the driver reports it, 0-639
+  int mouse_y = 0;   // 0-199
+  std::uint16_t buttons = 0;
+  int pointer_level = -1;  // shown while 0; reset leaves it hidden
+
+  // Set by a front end; bumped whenever an event changes the input state.
+  std::uint64_t input_generation = 0;
+  // Reads of port 60h and of the mouse since the machine was reset.
+  std::uint64_t port60_reads = 0;
+  std::uint64_t mouse_reads = 0;
+  std::uint64_t key_polls = 0;  // bioskey(1) and kbhit
+};
+
+// The one machine.
+Machine& machine();
+
+// Puts the machine back into its power-on state (for tests and runners).
+void reset_machine();
+
+// Reads and writes of the BIOS data area by linear address (400h-4FFh);
+// other addresses read 0 and ignore writes.
+std::uint8_t peekb(std::uint32_t linear);
+void pokeb(std::uint32_t linear, std::uint8_t value);
+std::uint16_t peekw(std::uint32_t linear);
+void pokew(std::uint32_t linear, std::uint16_t value);
+
+// --- Input events, as a front end delivers them ---------------------------
+
+// Puts a key word (character code low, scan code high) into the BIOS buffer,
+// as the keyboard interrupt does. False when the buffer is full (the key is
+// lost, as on the PC).
+bool push_key(std::uint16_t key_word);
+// Number of keys waiting in the BIOS buffer.
+int keys_waiting();
+// A make or break code arriving at port 60h.
+void scan_code(std::uint8_t code);
+
+// Pointer position in screen pixels (clamped to the screen).
+void mouse_move(int px, int py);
+void mouse_button(MouseButton button, bool down);
+
+// True while the driver shows the pointer.
+bool pointer_shown();
+
+// --- Bookkeeping of the services ------------------------------------------
+
+// Called once the program has read port 60h or the mouse: releases a break
+// code or a button release that was held back until the program saw the
+// make code or the press.
+void after_port60_read();
+void after_mouse_read();
+
+}  // namespace pc
