@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "GMODE_13/GMODE_13.h"
+#include "editor/file_commands.h"
 #include "editor/paint_class.h"
 #include "platform/console.h"
 #include "platform/dos_services.h"
@@ -48,6 +49,26 @@ void PickDefinedColor() {
   PaintClass::CurrentColor = DefinedColor[cx * 4 + cy];
 }
 
+void RunSave() {
+  moff();
+  Paint->Save();
+  Paint->RefreshScreen();
+  mon();
+}
+
+void RunLoad() {
+  moff();
+  Paint->Load();
+  Paint->RefreshScreen();  // on the canvas the load left in Paint
+  mon();
+}
+
+void RunNew() {
+  moff();
+  New();
+  mon();  // the new canvas has drawn the screen
+}
+
 // The pointer actions, each tested on its own with the same mx and my.
 void PointerActions(std::int16_t& exit_condition) {
   const int shown_x = PaintClass::CellSize * std::min<int>(Paint->x, 40);
@@ -58,7 +79,11 @@ void PointerActions(std::int16_t& exit_condition) {
     const int ycolor = (my - 135) / 4;
     PaintClass::CurrentColor = static_cast<std::int16_t>(xcolor * 16 + ycolor);
   }
+  if (mx >= 160 && mx < 200 && OnKeyLine()) ChangeFileType();
   if (mx >= 0 && mx < 40 && OnKeyLine()) exit_condition = 1;
+  if (mx >= 40 && mx < 80 && OnKeyLine()) RunSave();
+  if (mx >= 80 && mx < 120 && OnKeyLine()) RunLoad();
+  if (mx >= 120 && mx < 160 && OnKeyLine()) RunNew();
   if (mx >= 256 && mx <= 318 && my >= 72 && my <= 134) {
     pc::delay(200);
     PickDefinedColor();
@@ -69,6 +94,18 @@ void KeyAction(std::uint8_t key, std::int16_t& exit_condition) {
   switch (key) {
     case 'e':
       exit_condition = 1;
+      break;
+    case 9:
+      ChangeFileType();
+      break;
+    case 'l':
+      RunLoad();
+      break;
+    case 'n':
+      RunNew();
+      break;
+    case 's':
+      RunSave();
       break;
     default:
       break;  // cursor and function keys (code 0) and Esc fall here

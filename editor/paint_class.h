@@ -33,6 +33,12 @@ class PaintClass {
   void SetCell(int Color);
   void RefreshScreen();
 
+  // The Save and Load commands: ask for a file name and write or read the
+  // picture in the selected format. Save returns 1; Load returns 0 when no
+  // such file was found, else 1.
+  int Save();
+  int Load();
+
   // Canvases come from the program's heap; a failed request yields null.
   static void* operator new(std::size_t bytes) noexcept;
   static void operator delete(void* block) noexcept;

@@ -1,0 +1,233 @@
+#include "platform/script/script_runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/script/png_shot.h"
+
+namespace script {
+
+namespace {
+
+constexpr std::uint8_t kLeftShiftMake = 0x2A;
+constexpr std::uint8_t kLeftShiftBreak = 0xAA;
+constexpr std::uint8_t kBreakBit = 0x80;
+
+void flush_and_exit(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+std::size_t button_index(pc::MouseButton b) { return static_cast<std::size_t>(b); }
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(const std::vector<Command>& commands)
+    : ScriptRunner(commands, Options{}) {}
+
+ScriptRunner::ScriptRunner(const std::vector<Command>& commands, Options options)
+    : commands_(commands), options_(std::move(options)) {
+  if (!options_.exit) options_.exit = flush_and_exit;
+  for (const Command& c : commands_) {
+    switch (c.op) {
+      case Op::Move:
+        steps_.push_back({StepKind::Move, &c});
+        break;
+      case Op::Press:
+        steps_.push_back({StepKind::Down, &c});
+        break;
+      case Op::Release:
+        steps_.push_back({StepKind::Up, &c});
+        break;
+      case Op::Click:
+        steps_.push_back({StepKind::Move, &c});
+        steps_.push_back({StepKind::Down, &c});
+        steps_.push_back({StepKind::Up, &c});
+        break;
+      case Op::Key:
+      case Op::Type:
+        for (std::size_t k = 0; k < c.keys.size(); ++k) steps_.push_back({StepKind::Tap, &c, k});
+        break;
+      case Op::Hold:
+        steps_.push_back({StepKind::Hold, &c});
+        break;
+      case Op::LetGo:
+        steps_.push_back({StepKind::LetGo, &c});
+        break;
+      case Op::Passes:
+        steps_.push_back({StepKind::Passes, &c});
+        break;
+      case Op::Settle:
+        steps_.push_back({StepKind::Settle, &c});
+        break;
+      case Op::Shot:
+        steps_.push_back({StepKind::Shot, &c});
+        break;
+      case Op::Dump:
+        steps_.push_back({StepKind::Dump, &c});
+        break;
+    }
+  }
+}
+
+void ScriptRunner::poll(pc::PollKind kind) {
+  // The script starts with the program's first pass through its event loop.
+  if (!started_ && kind != pc::PollKind::Port60) return;
+  started_ = true;
+  if (stopped_) return;
+
+  while (next_ < steps_.size()) {
+    const bool done_step = advance(steps_[next_], kind);
+    if (stopped_) return;
+    if (!done_step) break;
+    ++next_;
+    begin_step();
+  }
+
+  bool done = false;
+  if (next_ == steps_.size()) {
+    // The script has ended: give the program a chance to end by itself.
+    if (!step_begun_) {
+      step_begun_ = true;
+      quiet_polls_ = 0;
+    } else {
+      done = settled(kind);
+    }
+  }
+  const Clock::time_point now = options_.now();
+  if (!waiting_) {
+    waiting_ = true;
+    wait_start_ = now;
+  }
+  const bool stalled = now - wait_start_ > options_.stall_limit;
+  if (next_ == steps_.size()) {
+    if (done || stalled) {
+      std::fprintf(stderr, "script: ended while the editor still runs\n");
+      stop(2);
+    }
+  } else if (stalled) {
+    std::fprintf(stderr, "script: line %d stalled\n", steps_[next_].command->line);
+    stop(3);
+  }
+}
+
+void ScriptRunner::delay(unsigned /*ms*/) {}
+
+void ScriptRunner::exiting(int /*status*/) {
+  if (next_ >= steps_.size()) return;
+  const int first = steps_[next_].command->line;
+  const int last = steps_.back().command->line;
+  if (first == last) {
+    std::fprintf(stderr, "script: editor ended; line %d not run\n", first);
+  } else {
+    std::fprintf(stderr, "script: editor ended; lines %d-%d not run\n", first, last);
+  }
+}
+
+void ScriptRunner::begin_step() {
+  step_begun_ = false;
+  waiting_ = false;
+}
+
+void ScriptRunner::stop(int status) {
+  stopped_ = true;
+  options_.exit(status);
+}
+
+bool ScriptRunner::settled(pc::PollKind kind) {
+  if (pc::keys_waiting() > 0) {
+    quiet_polls_ = 0;
+  } else if (kind == pc::PollKind::Port60 || kind == pc::PollKind::KeyStatus) {
+    ++quiet_polls_;
+  }
+  return quiet_polls_ >= 2;
+}
+
+bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
+  const Command& c = *step.command;
+  const bool first = !step_begun_;
+  step_begun_ = true;
+  pc::Machine& m = pc::machine();
+  switch (step.kind) {
+    case StepKind::Move:
+      pc::mouse_move(c.x, c.y);
+      return true;
+
+    case StepKind::Down: {
+      const std::size_t b = button_index(c.button);
+      pc::mouse_button(c.button, true);
+      press_reads_[b] = m.mouse_reads;
+      press_unseen_[b] = true;
+      return true;
+    }
+
+    case StepKind::Up: {
+      // Every press is seen by at least one read of the mouse.
+      const std::size_t b = button_index(c.button);
+      if (press_unseen_[b] && m.mouse_reads == press_reads_[b]) return false;
+      press_unseen_[b] = false;
+      pc::mouse_button(c.button, false);
+      return true;
+    }
+
+    case StepKind::Tap: {
+      const KeyStroke& key = c.keys[step.key];
+      // The keyboard interrupt waits while interrupts are off, and a key
+      // that finds the buffer full waits for the program to take one.
+      if (!m.interrupts_enabled || !pc::push_key(key.word)) return false;
+      // Shift goes up before the key, so that the port is left holding the
+      // key's own break code.
+      if (key.shift) pc::scan_code(kLeftShiftMake);
+      pc::scan_code(key.make);
+      if (key.shift) pc::scan_code(kLeftShiftBreak);
+      pc::scan_code(static_cast<std::uint8_t>(key.make | kBreakBit));
+      return true;
+    }
+
+    case StepKind::Hold: {
+      const KeyStroke& key = c.keys[0];
+      if (key.shift) pc::scan_code(kLeftShiftMake);
+      pc::scan_code(key.make);
+      return true;
+    }
+
+    case StepKind::LetGo: {
+      const KeyStroke& key = c.keys[0];
+      if (key.shift) pc::scan_code(kLeftShiftBreak);
+      pc::scan_code(static_cast<std::uint8_t>(key.make | kBreakBit));
+      return true;
+    }
+
+    case StepKind::Passes:
+      // Done at the read of port 60h that starts the pass after the N-th.
+      if (first) pass_target_ = m.port60_reads + c.count;
+      if (c.count == 0) return true;
+      return kind == pc::PollKind::Port60 && m.port60_reads >= pass_target_;
+
+    case StepKind::Settle:
+    case StepKind::Shot:
+    case StepKind::Dump: {
+      if (first) {
+        quiet_polls_ = 0;
+        return false;
+      }
+      if (!settled(kind)) return false;
+      if (step.kind == StepKind::Settle) return true;
+      std::string error;
+      const bool written = step.kind == StepKind::Shot ? write_png_shot(c.file, &error)
+                                                       : write_dump(c.file, &error);
+      if (!written) {
+        std::fprintf(stderr, "script: line %d: cannot write %s: %s\n", c.line, c.file.c_str(),
+                     error.c_str());
+        stop(2);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace script

@@ -1,0 +1,74 @@
+// The headless front end: plays a parsed script into the machine from
+// inside the program's input polls. Everything runs on the program's own
+// thread; each poll runs commands until one has to wait for the program.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/script/script_parser.h"
+
+namespace script {
+
+class ScriptRunner final : public pc::Frontend {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  struct Options {
+    // Wall clock for stall detection.
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    // A command that waits longer than this ends the run with status 3.
+    Clock::duration stall_limit = std::chrono::seconds(10);
+    // Ends the process when the script stops the program; the default flushes
+    // the standard streams and exits at once. If it returns, the runner
+    // delivers nothing more.
+    std::function<void(int status)> exit;
+  };
+
+  explicit ScriptRunner(const std::vector<Command>& commands);
+  ScriptRunner(const std::vector<Command>& commands, Options options);
+
+  void poll(pc::PollKind kind) override;
+  void delay(unsigned ms) override;
+  void exiting(int status) override;
+
+ private:
+  // A command broken into steps that each wait for at most one thing.
+  enum class StepKind { Move, Down, Up, Tap, Hold, LetGo, Passes, Settle, Shot, Dump };
+  struct Step {
+    StepKind kind;
+    const Command* command;
+    std::size_t key = 0;  // index into command->keys
+  };
+
+  // Runs the current step; true when it is done.
+  bool advance(Step& step, pc::PollKind kind);
+  bool settled(pc::PollKind kind);
+  void begin_step();
+  void stop(int status);
+
+  std::vector<Command> commands_;
+  std::vector<Step> steps_;
+  Options options_;
+  bool started_ = false;
+  bool stopped_ = false;
+  std::size_t next_ = 0;  // the current step; steps_.size() once the script has ended
+
+  // State of the current step.
+  bool step_begun_ = false;
+  bool waiting_ = false;
+  Clock::time_point wait_start_{};
+  std::uint64_t pass_target_ = 0;
+  int quiet_polls_ = 0;
+
+  // Mouse reads already made when each button went down.
+  std::array<std::uint64_t, 3> press_reads_{};
+  std::array<bool, 3> press_unseen_{};
+};
+
+}  // namespace script

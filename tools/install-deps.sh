@@ -1,0 +1,30 @@
+#!/bin/sh
+# Installs what paint13 needs from Debian's packages: the build tools and
+# libraries, and with --test what the tests need as well. Uses sudo when
+# not run as root.
+set -eu
+
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+if [ "${1:-}" = "--test" ]; then
+  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps imagemagick"
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+  as_root="sudo"
+else
+  echo "install-deps: run as root or install sudo to install: $packages" >&2
+  exit 1
+fi
+
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $as_root apt-get update -qq || true
+  # shellcheck disable=SC2086
+  $as_root apt-get install -y -qq --no-install-recommends $missing
+fi
