@@ -2,8 +2,9 @@
 //
 // Mode set-up and clearing, the drawing colour, pixels, lines, rectangles
 // and bars, text drawn with the font captured from the console, the
-// palette readout and the mouse wrapper. Everything draws straight into
-// display memory, one byte per pixel at offset x + 320 * y.
+// palette readout, the mouse wrapper, and image blocks captured from and
+// drawn back onto the screen. Everything draws straight into display
+// memory, one byte per pixel at offset x + 320 * y.
 #pragma once
 
 #include <cstdint>
@@ -75,3 +76,25 @@ void minit();
 void mon();
 void moff();
 void mread();
+
+// --- Image blocks (image_blocks.cpp) ----------------------------------------
+
+// An image block is a caller-owned byte array: width (1 byte, 0-255),
+// height (1 byte, 0-255), then width * height colour indices, rows from top
+// to bottom, each row from left to right. Nothing is clipped; callers keep
+// rectangles on the screen and widths at most 255.
+
+// Bytes of the block for the rectangle (left, top)-(right, bottom), both
+// corners included: (right - left + 1) * (bottom - top + 1) + 2, the sizes
+// taken in 16 bits and multiplied in 32.
+std::int32_t wimagesize(std::int16_t left, std::int16_t top, std::int16_t right,
+                        std::int16_t bottom);
+// Captures that rectangle of the screen into `bitmap`, which holds at
+// least wimagesize bytes.
+void wgetimage(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+               std::uint8_t* bitmap);
+// Draws `bitmap` with its top-left pixel at (left, top). `op`: 0 copy,
+// 1 xor, 2 or, 3 and with the screen, 4 the block inverted; any other value
+// draws nothing. Ops 1-4 take a scratch block from the heap and draw
+// nothing when it cannot be had.
+void wputimage(std::int16_t left, std::int16_t top, const std::uint8_t* bitmap, std::int16_t op);
