@@ -2,8 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "editor/editor_main.h"
@@ -12,22 +11,40 @@
 #include "platform/script/script_parser.h"
 #include "platform/script/script_runner.h"
 
+namespace {
+
+// The whole file, or empty with errno set.
+std::optional<std::string> read_file(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  const int read_errno = errno;
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (!failed) return text;
+  errno = read_errno != 0 ? read_errno : EIO;
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: paint13-script SCRIPT\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
+  errno = 0;
+  const std::optional<std::string> text = read_file(argv[1]);
+  if (!text) {
     std::fprintf(stderr, "script: cannot read %s: %s\n", argv[1], std::strerror(errno));
     return 2;
   }
-  const script::ParseResult parsed = script::parse_script(text.str());
+  const script::ParseResult parsed = script::parse_script(*text);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "script: line %d: %s\n", parsed.error->line,
-                 parsed.error->reason.c_str());
+    std::fprintf(stderr, "script: line %d: %s\n", parsed.error->line, parsed.error->reason.c_str());
     return 2;
   }
   script::ScriptRunner runner(parsed.commands);

@@ -17,16 +17,16 @@ struct PrintableKey {
 };
 
 constexpr std::array<PrintableKey, 47> kPrintableKeys = {{
-    {0x02, '1', '!'},  {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'},  {0x06, '5', '%'},
-    {0x07, '6', '^'},  {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('},  {0x0B, '0', ')'},
-    {0x0C, '-', '_'},  {0x0D, '=', '+'}, {0x10, 'q', 'Q'}, {0x11, 'w', 'W'},  {0x12, 'e', 'E'},
-    {0x13, 'r', 'R'},  {0x14, 't', 'T'}, {0x15, 'y', 'Y'}, {0x16, 'u', 'U'},  {0x17, 'i', 'I'},
-    {0x18, 'o', 'O'},  {0x19, 'p', 'P'}, {0x1A, '[', '{'}, {0x1B, ']', '}'},  {0x1E, 'a', 'A'},
-    {0x1F, 's', 'S'},  {0x20, 'd', 'D'}, {0x21, 'f', 'F'}, {0x22, 'g', 'G'},  {0x23, 'h', 'H'},
-    {0x24, 'j', 'J'},  {0x25, 'k', 'K'}, {0x26, 'l', 'L'}, {0x27, ';', ':'},  {0x28, '\'', '"'},
-    {0x29, '`', '~'},  {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
-    {0x2F, 'v', 'V'},  {0x30, 'b', 'B'}, {0x31, 'n', 'N'}, {0x32, 'm', 'M'},  {0x33, ',', '<'},
-    {0x34, '.', '>'},  {0x35, '/', '?'},
+    {0x02, '1', '!'}, {0x03, '2', '@'},  {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
+    {0x07, '6', '^'}, {0x08, '7', '&'},  {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
+    {0x0C, '-', '_'}, {0x0D, '=', '+'},  {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'},
+    {0x13, 'r', 'R'}, {0x14, 't', 'T'},  {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
+    {0x18, 'o', 'O'}, {0x19, 'p', 'P'},  {0x1A, '[', '{'}, {0x1B, ']', '}'}, {0x1E, 'a', 'A'},
+    {0x1F, 's', 'S'}, {0x20, 'd', 'D'},  {0x21, 'f', 'F'}, {0x22, 'g', 'G'}, {0x23, 'h', 'H'},
+    {0x24, 'j', 'J'}, {0x25, 'k', 'K'},  {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'},
+    {0x29, '`', '~'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
+    {0x2F, 'v', 'V'}, {0x30, 'b', 'B'},  {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
+    {0x34, '.', '>'}, {0x35, '/', '?'},
 }};
 
 struct NamedKey {
@@ -35,7 +35,7 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 25> kNamedKeys = {{
-    {"Enter", 0x1C0D}, {"Backspace", 0x0E08}, {"Tab", 0x0F09}, {"Esc", 0x011B},
+    {"Enter", 0x1C0D}, {"Backspace", 0x0E08}, {"Tab", 0x0F09},  {"Esc", 0x011B},
     {"Space", 0x3920}, {"Up", 0x4800},        {"Down", 0x5000}, {"Left", 0x4B00},
     {"Right", 0x4D00}, {"Home", 0x4700},      {"End", 0x4F00},  {"PgUp", 0x4900},
     {"PgDn", 0x5100},  {"Ins", 0x5200},       {"Del", 0x5300},  {"F1", 0x3B00},
@@ -133,7 +133,8 @@ class LineParser {
   std::optional<std::string> arguments(std::size_t n, std::string_view what) {
     const std::size_t given = words_.size() - 1;
     if (given < n) return std::string(words_[0].text) + ": missing " + std::string(what);
-    if (given > n) return std::string(words_[0].text) + ": extra argument " + quoted(words_[n + 1].text);
+    if (given > n)
+      return std::string(words_[0].text) + ": extra argument " + quoted(words_[n + 1].text);
     return std::nullopt;
   }
 

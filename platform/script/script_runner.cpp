@@ -87,14 +87,14 @@ void ScriptRunner::poll(pc::PollKind kind) {
     begin_step();
   }
 
-  bool done = false;
+  bool settled_at_end = false;
   if (next_ == steps_.size()) {
     // The script has ended: give the program a chance to end by itself.
     if (!step_begun_) {
       step_begun_ = true;
       quiet_polls_ = 0;
     } else {
-      done = settled(kind);
+      settled_at_end = settled(kind);
     }
   }
   const Clock::time_point now = options_.now();
@@ -104,7 +104,7 @@ void ScriptRunner::poll(pc::PollKind kind) {
   }
   const bool stalled = now - wait_start_ > options_.stall_limit;
   if (next_ == steps_.size()) {
-    if (done || stalled) {
+    if (settled_at_end || stalled) {
       std::fprintf(stderr, "script: ended while the editor still runs\n");
       stop(2);
     }
@@ -217,8 +217,8 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
       if (!settled(kind)) return false;
       if (step.kind == StepKind::Settle) return true;
       std::string error;
-      const bool written = step.kind == StepKind::Shot ? write_png_shot(c.file, &error)
-                                                       : write_dump(c.file, &error);
+      const bool written =
+          step.kind == StepKind::Shot ? write_png_shot(c.file, &error) : write_dump(c.file, &error);
       if (!written) {
         std::fprintf(stderr, "script: line %d: cannot write %s: %s\n", c.line, c.file.c_str(),
                      error.c_str());

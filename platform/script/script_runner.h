@@ -32,6 +32,8 @@ class ScriptRunner final : public pc::Frontend {
 
   explicit ScriptRunner(const std::vector<Command>& commands);
   ScriptRunner(const std::vector<Command>& commands, Options options);
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
 
   void poll(pc::PollKind kind) override;
   void delay(unsigned ms) override;

@@ -1,0 +1,51 @@
+#include "picture_files/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace picture_files {
+
+InputFile::InputFile(const char* name) : fd_(::open(name, O_RDONLY | O_CLOEXEC)) {
+  struct stat st {};
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    size_ = static_cast<std::uint64_t>(st.st_size);
+  }
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool InputFile::ReadAt(std::uint64_t offset, void* into, std::size_t count) {
+  if (fd_ < 0) return false;
+  auto* out = static_cast<std::uint8_t*>(into);
+  while (count > 0) {
+    const ssize_t got = ::pread(fd_, out, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    count -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+bool InputFile::Refill() {
+  if (fd_ < 0 || at_end_) return false;
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      at_end_ = true;
+      return false;
+    }
+    next_ = 0;
+    end_ = static_cast<std::size_t>(got);
+    return true;
+  }
+}
+
+}  // namespace picture_files

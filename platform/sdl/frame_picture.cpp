@@ -1,0 +1,74 @@
+#include "platform/sdl/frame_picture.h"
+
+#include <algorithm>
+
+#include "platform/sdl/pointer_arrow.h"
+
+namespace pc::window {
+
+namespace {
+
+constexpr int kWidth = static_cast<int>(kScreenWidth);
+constexpr int kHeight = static_cast<int>(kScreenHeight);
+constexpr int kAspectHeight = 240;  // 320 x 200 stretched to 4:3
+constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+
+}  // namespace
+
+Rect fit_frame(int out_w, int out_h, bool aspect) {
+  const int frame_h = aspect ? kAspectHeight : kHeight;
+  const int scale = std::max(1, std::min(out_w / kWidth, out_h / frame_h));
+  Rect r;
+  r.w = kWidth * scale;
+  r.h = frame_h * scale;
+  r.x = (out_w - r.w) / 2;
+  r.y = (out_h - r.h) / 2;
+  return r;
+}
+
+FramePoint frame_point(const Rect& frame, int x, int y) {
+  if (frame.w <= 0 || frame.h <= 0) return {};
+  // Floor division, so that positions left of or above the frame clamp to 0.
+  const auto floor_div = [](long long a, long long b) {
+    return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b));
+  };
+  FramePoint p;
+  p.x = floor_div(static_cast<long long>(x - frame.x) * kWidth, frame.w);
+  p.y = floor_div(static_cast<long long>(y - frame.y) * kHeight, frame.h);
+  p.x = std::clamp(p.x, 0, kWidth - 1);
+  p.y = std::clamp(p.y, 0, kHeight - 1);
+  return p;
+}
+
+void compose_picture(const Machine& m, Picture& out) {
+  if (m.mode != VideoMode::Vga256) {
+    out.fill(kBlack);
+    return;
+  }
+  std::array<std::uint32_t, 256> colour{};
+  for (std::size_t i = 0; i < colour.size(); ++i) {
+    const std::uint32_t r = dac_to_8bit(m.dac[3 * i]);
+    const std::uint32_t g = dac_to_8bit(m.dac[3 * i + 1]);
+    const std::uint32_t b = dac_to_8bit(m.dac[3 * i + 2]);
+    colour[i] = kBlack | (r << 16) | (g << 8) | b;
+  }
+  for (std::size_t i = 0; i < kScreenBytes; ++i) out[i] = colour[m.vram[i]];
+
+  if (m.pointer_level < 0) return;
+  const int left = m.mouse_x2 / 2 - kArrowHotX;
+  const int top = m.mouse_y - kArrowHotY;
+  for (int ay = 0; ay < kArrowHeight; ++ay) {
+    const int y = top + ay;
+    if (y < 0 || y >= kHeight) continue;
+    for (int ax = 0; ax < kArrowWidth; ++ax) {
+      const int x = left + ax;
+      if (x < 0 || x >= kWidth) continue;
+      const ArrowPixel p = arrow_pixel(ax, ay);
+      if (p == ArrowPixel::Clear) continue;
+      out[static_cast<std::size_t>(y * kWidth + x)] = p == ArrowPixel::Fill ? kWhite : kBlack;
+    }
+  }
+}
+
+}  // namespace pc::window

@@ -1,0 +1,49 @@
+// What the window shows, worked out without SDL: where the 320 x 200 frame
+// sits in the window (a whole-number scale, centred, black bars around it),
+// which frame pixel a window position falls on, and the frame's colours
+// with the pointer drawn over them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace pc::window {
+
+// A rectangle in output pixels.
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+
+// The largest whole-number scale s (at least 1) at which the frame fits an
+// output of out_w x out_h, and the frame's rectangle at that scale, centred.
+// With `aspect` the frame is 320s x 240s (each pixel 1.2 times as tall as
+// wide, as on a 4:3 monitor); otherwise 320s x 200s.
+Rect fit_frame(int out_w, int out_h, bool aspect);
+
+// The frame pixel under output position (x, y), clamped to the frame.
+struct FramePoint {
+  int x = 0;
+  int y = 0;
+};
+FramePoint frame_point(const Rect& frame, int x, int y);
+
+// A DAC entry's 6-bit level as an 8-bit one: 0 -> 0, 63 -> 255.
+constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
+  v &= 0x3F;
+  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+}
+
+// The frame as 0xAARRGGBB pixels, row by row.
+using Picture = std::array<std::uint32_t, kScreenBytes>;
+
+// Paints `out` from the machine: display memory through the DAC while the
+// machine is in mode 13h (black otherwise), then the pointer over it while
+// the driver shows it. The machine is not changed.
+void compose_picture(const Machine& m, Picture& out);
+
+}  // namespace pc::window

@@ -1,0 +1,353 @@
+#include "platform/sdl/sdl_frontend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos_services.h"
+#include "platform/sdl/key_codes.h"
+
+namespace pc::window {
+
+namespace {
+
+constexpr int kFrameWidth = static_cast<int>(kScreenWidth);
+constexpr int kFrameHeight = static_cast<int>(kScreenHeight);
+constexpr int kAspectFrameHeight = 240;
+constexpr int kDefaultRefreshHz = 60;
+
+std::size_t slot(PollKind kind) { return static_cast<std::size_t>(kind); }
+
+}  // namespace
+
+SdlFrontend::~SdlFrontend() { close(); }
+
+bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
+  options_ = options;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    // A 320 x 200 frame needs no GPU: SDL's software renderer into the X
+    // server's shared-memory image opens in a few milliseconds, where a GL
+    // context can take a tenth of a second (SDL_RENDER_DRIVER still chooses).
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+
+  const int frame_h = options_.aspect ? kAspectFrameHeight : kFrameHeight;
+  int scale = std::max(1, options_.scale);
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (scale > 1 && (kFrameWidth * scale > usable.w || frame_h * scale > usable.h)) --scale;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("paint13", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kFrameWidth * scale, frame_h * scale, flags);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kFrameWidth, frame_h);
+
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    error = SDL_GetError();
+    close();
+    return false;
+  }
+  create_texture();
+  if (texture_ == nullptr) {
+    error = SDL_GetError();
+    close();
+    return false;
+  }
+  SDL_StartTextInput();
+  lay_out();
+  read_refresh_rate();
+  return true;
+}
+
+void SdlFrontend::create_texture() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               kFrameWidth, kFrameHeight);
+  if (texture_ != nullptr) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  recompose_ = true;
+  redraw_ = true;
+}
+
+void SdlFrontend::close() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  const bool was_open = window_ != nullptr;
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (was_open) SDL_Quit();
+}
+
+void SdlFrontend::exiting(int /*status*/) { close(); }
+
+// --- Polls and delays -----------------------------------------------------
+
+void SdlFrontend::poll(PollKind kind) {
+  if (window_ == nullptr) return;
+  pump();
+  const bool pending = present_if_due();
+  std::uint64_t& seen = seen_generation_[slot(kind)];
+  if (seen != machine().input_generation) {
+    seen = machine().input_generation;
+    return;
+  }
+  // This input has nothing new since the program last read it: sleep until
+  // an event comes or the next display frame is due.
+  const Clock::time_point now = Clock::now();
+  wait_until(pending ? std::max(now, last_present_ + frame_interval_) : now + frame_interval_);
+  present_if_due();
+  seen = machine().input_generation;
+}
+
+void SdlFrontend::delay(unsigned ms) {
+  if (window_ == nullptr) return;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    pump();
+    const bool pending = present_if_due();
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return;
+    wait_until(pending ? std::min(deadline, std::max(now, last_present_ + frame_interval_))
+                       : deadline);
+  }
+}
+
+void SdlFrontend::pump() {
+  SDL_Event event;
+  while (window_ != nullptr && SDL_PollEvent(&event) != 0) handle(event);
+}
+
+void SdlFrontend::wait_until(Clock::time_point deadline) {
+  const Clock::time_point now = Clock::now();
+  if (deadline <= now) return;
+  // Rounded up: a wait cut short would come back and spin.
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(ms, 1000))) != 0) {
+    handle(event);
+    pump();
+  }
+}
+
+// --- Events ---------------------------------------------------------------
+
+void SdlFrontend::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // The window was closed: the program ends here, saving nothing.
+      pc::terminate(0);
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          lay_out();
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          read_refresh_rate();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+    case SDL_RENDER_TARGETS_RESET:
+      create_texture();
+      break;
+    case SDL_KEYDOWN:
+      key_down(event.key);
+      break;
+    case SDL_KEYUP:
+      key_up(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      text_input(event.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      pointer_moved(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      button(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
+             event.button.y);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlFrontend::key_down(const SDL_KeyboardEvent& key) {
+  const SDL_Keysym& k = key.keysym;
+  if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0) {
+    // Alt+Enter belongs to the window, not to the program.
+    if (key.repeat == 0) toggle_fullscreen();
+    swallowed_key_ = k.scancode;
+    return;
+  }
+  // A held key repeats as the keyboard's typematic does: its make code
+  // again, and its key word again.
+  last_make_code_ = make_code(k.scancode);
+  if (last_make_code_ != 0) pc::scan_code(last_make_code_);
+  if (const std::uint16_t word = key_word(k.scancode, k.sym, k.mod); word != 0) deliver_key(word);
+}
+
+void SdlFrontend::key_up(const SDL_KeyboardEvent& key) {
+  if (key.keysym.scancode == swallowed_key_) {
+    swallowed_key_ = SDL_SCANCODE_UNKNOWN;
+    return;
+  }
+  if (const std::uint8_t make = make_code(key.keysym.scancode); make != 0) {
+    pc::scan_code(static_cast<std::uint8_t>(make | 0x80));
+  }
+}
+
+void SdlFrontend::text_input(const char* utf8) {
+  for (const char c : utf8_to_cp437(utf8)) {
+    deliver_key(static_cast<std::uint16_t>((last_make_code_ << 8) | static_cast<std::uint8_t>(c)));
+  }
+}
+
+void SdlFrontend::deliver_key(std::uint16_t key_word) {
+  // The keyboard interrupt fills the BIOS buffer; with interrupts off it
+  // does not run and the key is lost (the scan code still reaches port 60h).
+  if (machine().interrupts_enabled) pc::push_key(key_word);
+}
+
+void SdlFrontend::pointer_moved(int window_x, int window_y) {
+  const int x = static_cast<int>(window_x * out_per_window_x_);
+  const int y = static_cast<int>(window_y * out_per_window_y_);
+  const bool over_frame = x >= frame_rect_.x && x < frame_rect_.x + frame_rect_.w &&
+                          y >= frame_rect_.y && y < frame_rect_.y + frame_rect_.h;
+  if (over_frame != host_cursor_hidden_) {
+    SDL_ShowCursor(over_frame ? SDL_DISABLE : SDL_ENABLE);
+    host_cursor_hidden_ = over_frame;
+  }
+  const FramePoint p = frame_point(frame_rect_, x, y);
+  pc::mouse_move(p.x, p.y);
+}
+
+void SdlFrontend::button(std::uint8_t sdl_button, bool down, int window_x, int window_y) {
+  pointer_moved(window_x, window_y);
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+      pc::mouse_button(MouseButton::Left, down);
+      break;
+    case SDL_BUTTON_RIGHT:
+      pc::mouse_button(MouseButton::Right, down);
+      break;
+    case SDL_BUTTON_MIDDLE:
+      pc::mouse_button(MouseButton::Middle, down);
+      break;
+    default:
+      break;
+  }
+}
+
+// --- The window -----------------------------------------------------------
+
+void SdlFrontend::lay_out() {
+  int out_w = 0;
+  int out_h = 0;
+  int win_w = 0;
+  int win_h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) SDL_GetWindowSize(window_, &out_w, &out_h);
+  SDL_GetWindowSize(window_, &win_w, &win_h);
+  out_per_window_x_ = win_w > 0 ? static_cast<double>(out_w) / win_w : 1.0;
+  out_per_window_y_ = win_h > 0 ? static_cast<double>(out_h) / win_h : 1.0;
+  frame_rect_ = fit_frame(out_w, out_h, options_.aspect);
+}
+
+void SdlFrontend::read_refresh_rate() {
+  int hz = kDefaultRefreshHz;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    hz = mode.refresh_rate;
+  }
+  frame_interval_ = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / hz;
+}
+
+void SdlFrontend::toggle_fullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                    SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  lay_out();
+  redraw_ = true;
+}
+
+// --- Presenting -----------------------------------------------------------
+
+bool SdlFrontend::picture_changed() const {
+  const Machine& m = machine();
+  if (m.mode != shown_mode_) return true;
+  if (m.mode != VideoMode::Vga256) return false;  // shown black, whatever memory holds
+  const bool pointer = m.pointer_level >= 0;
+  if (pointer != shown_pointer_) return true;
+  if (pointer && (m.mouse_x2 / 2 != shown_pointer_x2_ / 2 || m.mouse_y != shown_pointer_y_)) {
+    return true;
+  }
+  return std::memcmp(m.dac.data(), shown_dac_.data(), shown_dac_.size()) != 0 ||
+         std::memcmp(m.vram.data(), shown_vram_.data(), shown_vram_.size()) != 0;
+}
+
+bool SdlFrontend::present_if_due() {
+  const bool changed = recompose_ || !presented_ || picture_changed();
+  if (!changed && !redraw_) return false;
+  if (presented_ && Clock::now() < last_present_ + frame_interval_) return true;
+  present(changed);
+  return false;
+}
+
+void SdlFrontend::keep_shown_state() {
+  const Machine& m = machine();
+  shown_mode_ = m.mode;
+  shown_pointer_ = m.pointer_level >= 0;
+  shown_pointer_x2_ = m.mouse_x2;
+  shown_pointer_y_ = m.mouse_y;
+  std::memcpy(shown_dac_.data(), m.dac.data(), shown_dac_.size());
+  std::memcpy(shown_vram_.data(), m.vram.data(), shown_vram_.size());
+}
+
+void SdlFrontend::present(bool recompose) {
+  if (recompose) {
+    keep_shown_state();
+    compose_picture(machine(), picture_);
+    SDL_UpdateTexture(texture_, nullptr, picture_.data(), kFrameWidth * 4);
+    recompose_ = false;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect dst{frame_rect_.x, frame_rect_.y, frame_rect_.w, frame_rect_.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  last_present_ = Clock::now();
+  redraw_ = false;
+  if (!presented_) {
+    presented_ = true;
+    if (options_.report_first_frame) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          last_present_ - options_.process_start)
+                          .count();
+      std::fprintf(stderr, "paint13: first frame after %lld ms\n", static_cast<long long>(ms));
+    }
+  }
+}
+
+}  // namespace pc::window

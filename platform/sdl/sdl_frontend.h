@@ -1,0 +1,113 @@
+// The window front end: shows the machine's frame in an SDL window and
+// feeds the window's keyboard and mouse to the machine.
+//
+// The program polls its inputs without pause; the front end turns that
+// into waiting. Each kind of poll remembers the input generation it last
+// saw: a poll that finds a newer one returns at once, so every input of the
+// program learns of an event within the same turn of its loop; a poll with
+// nothing new waits, until the next event or the next display frame. The
+// window's picture is presented only when the frame or the pointer changed
+// since the last present, and at most once per display frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "platform/frontend.h"
+#include "platform/machine.h"
+#include "platform/sdl/frame_picture.h"
+
+namespace pc::window {
+
+struct WindowOptions {
+  int scale = 3;  // initial whole-number scale of the frame
+  bool fullscreen = false;
+  bool aspect = false;  // pixels 1.2 times as tall as wide, as on a 4:3 monitor
+  // Print the time from `process_start` to the first present on stderr.
+  bool report_first_frame = false;
+  std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
+};
+
+class SdlFrontend final : public Frontend {
+ public:
+  SdlFrontend() = default;
+  ~SdlFrontend() override;
+  SdlFrontend(const SdlFrontend&) = delete;
+  SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+  // Opens the window; SDL's video subsystem must be up. False, with
+  // `error` saying why, when the window or its renderer cannot be had.
+  bool open(const WindowOptions& options, std::string& error);
+
+  void poll(PollKind kind) override;
+  void delay(unsigned ms) override;
+  // Closes the window and shuts SDL down.
+  void exiting(int status) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void close();
+  void pump();
+  void handle(const SDL_Event& event);
+  // Waits for one event (and handles it) or for `deadline`.
+  void wait_until(Clock::time_point deadline);
+
+  // Presents when the picture needs it and a display frame has passed
+  // since the last present. True while a change still waits to be shown.
+  bool present_if_due();
+  bool picture_changed() const;
+  void present(bool recompose);
+  void keep_shown_state();
+
+  void lay_out();
+  void read_refresh_rate();
+  void toggle_fullscreen();
+  void create_texture();
+
+  void key_down(const SDL_KeyboardEvent& key);
+  void key_up(const SDL_KeyboardEvent& key);
+  void text_input(const char* utf8);
+  void deliver_key(std::uint16_t key_word);
+  void pointer_moved(int window_x, int window_y);
+  void button(std::uint8_t sdl_button, bool down, int window_x, int window_y);
+
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+
+  // Where the frame sits, in renderer output pixels, and the ratio of
+  // output pixels to window coordinates (they differ on high-density screens).
+  Rect frame_rect_;
+  double out_per_window_x_ = 1.0;
+  double out_per_window_y_ = 1.0;
+  bool host_cursor_hidden_ = false;
+
+  Clock::duration frame_interval_ = std::chrono::microseconds(16667);
+  Clock::time_point last_present_{};
+  bool presented_ = false;
+  bool recompose_ = true;  // the texture no longer matches the kept state
+  bool redraw_ = true;     // the window needs its picture again (resize, expose)
+
+  // What the last present showed.
+  std::array<std::uint8_t, kScreenBytes> shown_vram_{};
+  std::array<std::uint8_t, 768> shown_dac_{};
+  VideoMode shown_mode_ = VideoMode::Text80;
+  bool shown_pointer_ = false;
+  int shown_pointer_x2_ = 0;
+  int shown_pointer_y_ = 0;
+  Picture picture_{};
+
+  // For each PollKind, the input generation its last poll saw.
+  std::array<std::uint64_t, 4> seen_generation_{~0ull, ~0ull, ~0ull, ~0ull};
+
+  std::uint8_t last_make_code_ = 0;  // scan code for the text of the last key
+  SDL_Scancode swallowed_key_ = SDL_SCANCODE_UNKNOWN;  // the Enter of Alt+Enter
+};
+
+}  // namespace pc::window

@@ -1,0 +1,321 @@
+// The window's parts that need no window: where the frame sits, which
+// frame pixel a window position falls on, the picture's colours and
+// pointer, the arrow bitmap, and the keyboard's codes.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/sdl/frame_picture.h"
+#include "platform/sdl/key_codes.h"
+#include "platform/sdl/pointer_arrow.h"
+
+namespace pc::window {
+namespace {
+
+void expect_rect(const Rect& r, int x, int y, int w, int h) {
+  EXPECT_EQ(r.x, x);
+  EXPECT_EQ(r.y, y);
+  EXPECT_EQ(r.w, w);
+  EXPECT_EQ(r.h, h);
+}
+
+TEST(FitFrame, FillsAWindowOfExactlyTheFrameSize) {
+  expect_rect(fit_frame(640, 400, false), 0, 0, 640, 400);
+}
+
+TEST(FitFrame, TakesTheLargestWholeScaleAndCentresIt) {
+  // 1000 / 320 = 3.1 and 700 / 200 = 3.5: scale 3, 960 x 600, bars of 20 and 50.
+  expect_rect(fit_frame(1000, 700, false), 20, 50, 960, 600);
+  // Height limits: 1920 / 320 = 6 but 1080 / 200 = 5.4.
+  expect_rect(fit_frame(1920, 1080, false), 160, 40, 1600, 1000);
+}
+
+TEST(FitFrame, NeverGoesBelowScaleOne) { expect_rect(fit_frame(300, 100, false), -10, -50, 320, 200); }
+
+TEST(FitFrame, AspectMakesTheFrameFourByThree) {
+  // 1280 / 320 = 4 and 1024 / 240 = 4.27: 1280 x 960.
+  expect_rect(fit_frame(1280, 1024, true), 0, 32, 1280, 960);
+  expect_rect(fit_frame(960, 720, true), 0, 0, 960, 720);
+}
+
+TEST(FramePoint, MapsEachScaledPixelToItsFramePixel) {
+  const Rect r{20, 50, 960, 600};  // scale 3
+  EXPECT_EQ(frame_point(r, 20, 50).x, 0);
+  EXPECT_EQ(frame_point(r, 22, 52).y, 0);
+  EXPECT_EQ(frame_point(r, 23, 53).x, 1);
+  EXPECT_EQ(frame_point(r, 23, 53).y, 1);
+  EXPECT_EQ(frame_point(r, 20 + 3 * 9 + 2, 50 + 3 * 13).x, 9);
+  EXPECT_EQ(frame_point(r, 20 + 3 * 9 + 2, 50 + 3 * 13).y, 13);
+  EXPECT_EQ(frame_point(r, 979, 649).x, 319);
+  EXPECT_EQ(frame_point(r, 979, 649).y, 199);
+}
+
+TEST(FramePoint, ClampsPositionsOnTheBarsToTheFrameEdge) {
+  const Rect r{20, 50, 960, 600};
+  EXPECT_EQ(frame_point(r, 0, 0).x, 0);
+  EXPECT_EQ(frame_point(r, 0, 0).y, 0);
+  EXPECT_EQ(frame_point(r, 19, 49).x, 0);  // one output pixel left of and above the frame
+  EXPECT_EQ(frame_point(r, 19, 49).y, 0);
+  EXPECT_EQ(frame_point(r, 980, 650).x, 319);
+  EXPECT_EQ(frame_point(r, 5000, 5000).y, 199);
+  EXPECT_EQ(frame_point(r, -300, -300).x, 0);
+}
+
+TEST(FramePoint, FollowsTheTallerPixelsOfTheAspectFrame) {
+  const Rect r{0, 0, 1280, 960};  // each frame row is 4.8 output rows
+  EXPECT_EQ(frame_point(r, 0, 4).y, 0);
+  EXPECT_EQ(frame_point(r, 0, 5).y, 1);
+  EXPECT_EQ(frame_point(r, 0, 959).y, 199);
+  EXPECT_EQ(frame_point(r, 1279, 0).x, 319);
+}
+
+TEST(DacLevels, SpreadSixBitsOverEight) {
+  EXPECT_EQ(dac_to_8bit(0), 0);
+  EXPECT_EQ(dac_to_8bit(63), 255);
+  EXPECT_EQ(dac_to_8bit(1), 4);
+  EXPECT_EQ(dac_to_8bit(16), 65);
+  EXPECT_EQ(dac_to_8bit(32), 130);
+}
+
+class ComposePicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m.mode = VideoMode::Vga256;
+    m.pointer_level = -1;
+    set_dac(5, 10, 20, 30);
+    set_dac(15, 63, 63, 63);
+    set_dac(0, 0, 0, 0);
+    m.vram.fill(5);
+  }
+  void set_dac(int entry, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    m.dac[3 * entry] = r;
+    m.dac[3 * entry + 1] = g;
+    m.dac[3 * entry + 2] = b;
+  }
+  std::uint32_t at(int x, int y) const { return out[static_cast<std::size_t>(y * 320 + x)]; }
+
+  static constexpr std::uint32_t kColour5 = 0xFF000000u | (40u << 16) | (81u << 8) | 121u;
+  Machine m;
+  Picture out{};
+};
+
+TEST_F(ComposePicture, ShowsDisplayMemoryThroughTheDac) {
+  m.vram[321] = 15;
+  m.vram[63999] = 0;
+  compose_picture(m, out);
+  EXPECT_EQ(at(0, 0), kColour5);
+  EXPECT_EQ(at(1, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(at(319, 199), 0xFF000000u);
+}
+
+TEST_F(ComposePicture, IsBlackOutsideMode13h) {
+  m.mode = VideoMode::Text80;
+  m.pointer_level = 0;
+  compose_picture(m, out);
+  for (const std::uint32_t p : out) ASSERT_EQ(p, 0xFF000000u);
+}
+
+TEST_F(ComposePicture, DrawsTheArrowWithItsTipOnThePointer) {
+  m.pointer_level = 0;
+  m.mouse_x2 = 2 * 100;
+  m.mouse_y = 50;
+  const Machine before = m;
+  compose_picture(m, out);
+  for (int y = 0; y < kArrowHeight; ++y) {
+    for (int x = 0; x < kArrowWidth; ++x) {
+      const ArrowPixel p = arrow_pixel(x, y);
+      const std::uint32_t want = p == ArrowPixel::Fill      ? 0xFFFFFFFFu
+                                 : p == ArrowPixel::Outline ? 0xFF000000u
+                                                            : kColour5;
+      ASSERT_EQ(at(100 - kArrowHotX + x, 50 - kArrowHotY + y), want) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(at(99, 50), kColour5);
+  EXPECT_EQ(at(100, 49), kColour5);
+  EXPECT_EQ(m.vram, before.vram) << "the pointer must stay out of display memory";
+}
+
+TEST_F(ComposePicture, LeavesThePointerOutWhileHidden) {
+  m.pointer_level = -1;
+  m.mouse_x2 = 2 * 100;
+  m.mouse_y = 50;
+  compose_picture(m, out);
+  for (const std::uint32_t p : out) ASSERT_EQ(p, kColour5);
+}
+
+TEST_F(ComposePicture, ClipsTheArrowAtTheRightAndBottomEdges) {
+  m.pointer_level = 0;
+  m.mouse_x2 = 2 * 315;
+  m.mouse_y = 190;
+  compose_picture(m, out);
+  EXPECT_EQ(at(315, 190), 0xFF000000u);  // the tip
+  // Nothing of the arrow wraps round onto the next rows' left edge.
+  for (int y = 190; y < 200; ++y) {
+    for (int x = 0; x < kArrowWidth; ++x) ASSERT_EQ(at(x, y), kColour5) << x << "," << y;
+  }
+}
+
+TEST(Arrow, HasItsHotspotOnAnOpaquePixel) {
+  EXPECT_NE(arrow_pixel(kArrowHotX, kArrowHotY), ArrowPixel::Clear);
+}
+
+TEST(Arrow, IsWhiteInsideABlackOutline) {
+  int fill = 0;
+  for (int y = 0; y < kArrowHeight; ++y) {
+    for (int x = 0; x < kArrowWidth; ++x) {
+      if (arrow_pixel(x, y) != ArrowPixel::Fill) continue;
+      ++fill;
+      // No fill pixel touches a clear one or the bitmap's edge.
+      EXPECT_NE(arrow_pixel(x - 1, y), ArrowPixel::Clear) << x << "," << y;
+      EXPECT_NE(arrow_pixel(x + 1, y), ArrowPixel::Clear) << x << "," << y;
+      EXPECT_NE(arrow_pixel(x, y - 1), ArrowPixel::Clear) << x << "," << y;
+      EXPECT_NE(arrow_pixel(x, y + 1), ArrowPixel::Clear) << x << "," << y;
+    }
+  }
+  EXPECT_GT(fill, 20);
+  EXPECT_EQ(arrow_pixel(-1, 0), ArrowPixel::Clear);
+  EXPECT_EQ(arrow_pixel(kArrowWidth, 0), ArrowPixel::Clear);
+}
+
+TEST(MakeCodes, FollowThePcKeyboard) {
+  EXPECT_EQ(make_code(SDL_SCANCODE_ESCAPE), 0x01);
+  EXPECT_EQ(make_code(SDL_SCANCODE_1), 0x02);
+  EXPECT_EQ(make_code(SDL_SCANCODE_0), 0x0B);
+  EXPECT_EQ(make_code(SDL_SCANCODE_Q), 0x10);
+  EXPECT_EQ(make_code(SDL_SCANCODE_A), 0x1E);
+  EXPECT_EQ(make_code(SDL_SCANCODE_Z), 0x2C);
+  EXPECT_EQ(make_code(SDL_SCANCODE_M), 0x32);
+  EXPECT_EQ(make_code(SDL_SCANCODE_RETURN), 0x1C);
+  EXPECT_EQ(make_code(SDL_SCANCODE_SPACE), 0x39);
+  EXPECT_EQ(make_code(SDL_SCANCODE_LSHIFT), 0x2A);
+  EXPECT_EQ(make_code(SDL_SCANCODE_F1), 0x3B);
+  EXPECT_EQ(make_code(SDL_SCANCODE_F10), 0x44);
+  EXPECT_EQ(make_code(SDL_SCANCODE_F12), 0x58);
+  EXPECT_EQ(make_code(SDL_SCANCODE_UP), 0x48);
+  EXPECT_EQ(make_code(SDL_SCANCODE_KP_8), 0x48);
+  EXPECT_EQ(make_code(SDL_SCANCODE_DELETE), 0x53);
+  EXPECT_EQ(make_code(SDL_SCANCODE_AUDIOPLAY), 0);
+  EXPECT_EQ(make_code(SDL_SCANCODE_UNKNOWN), 0);
+}
+
+TEST(MakeCodes, AreDistinctOneByteCodesForLettersAndDigits) {
+  std::set<int> seen;
+  for (int k = SDL_SCANCODE_A; k <= SDL_SCANCODE_0; ++k) {
+    const int code = make_code(static_cast<SDL_Scancode>(k));
+    EXPECT_NE(code, 0) << k;
+    EXPECT_EQ(code & 0x80, 0) << k;
+    EXPECT_TRUE(seen.insert(code).second) << "scan code " << code << " twice";
+  }
+}
+
+std::uint16_t word_of(SDL_Scancode key, SDL_Keycode sym, std::uint16_t mods = KMOD_NONE) {
+  return key_word(key, sym, mods);
+}
+
+TEST(KeyWords, OfKeysWithoutText) {
+  EXPECT_EQ(word_of(SDL_SCANCODE_RETURN, SDLK_RETURN), 0x1C0D);
+  EXPECT_EQ(word_of(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), 0x1C0D);
+  EXPECT_EQ(word_of(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), 0x0E08);
+  EXPECT_EQ(word_of(SDL_SCANCODE_TAB, SDLK_TAB), 0x0F09);
+  EXPECT_EQ(word_of(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT), 0x0F00);
+  EXPECT_EQ(word_of(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), 0x011B);
+  EXPECT_EQ(word_of(SDL_SCANCODE_UP, SDLK_UP), 0x4800);
+  EXPECT_EQ(word_of(SDL_SCANCODE_DOWN, SDLK_DOWN), 0x5000);
+  EXPECT_EQ(word_of(SDL_SCANCODE_LEFT, SDLK_LEFT), 0x4B00);
+  EXPECT_EQ(word_of(SDL_SCANCODE_RIGHT, SDLK_RIGHT), 0x4D00);
+  EXPECT_EQ(word_of(SDL_SCANCODE_HOME, SDLK_HOME), 0x4700);
+  EXPECT_EQ(word_of(SDL_SCANCODE_END, SDLK_END), 0x4F00);
+  EXPECT_EQ(word_of(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), 0x4900);
+  EXPECT_EQ(word_of(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), 0x5100);
+  EXPECT_EQ(word_of(SDL_SCANCODE_INSERT, SDLK_INSERT), 0x5200);
+  EXPECT_EQ(word_of(SDL_SCANCODE_DELETE, SDLK_DELETE), 0x5300);
+}
+
+TEST(KeyWords, OfFunctionKeys) {
+  EXPECT_EQ(word_of(SDL_SCANCODE_F1, SDLK_F1), 0x3B00);
+  EXPECT_EQ(word_of(SDL_SCANCODE_F2, SDLK_F2), 0x3C00);
+  EXPECT_EQ(word_of(SDL_SCANCODE_F10, SDLK_F10), 0x4400);
+  EXPECT_EQ(word_of(SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT), 0x5400);
+  EXPECT_EQ(word_of(SDL_SCANCODE_F10, SDLK_F10, KMOD_RCTRL), 0x6700);
+  EXPECT_EQ(word_of(SDL_SCANCODE_F3, SDLK_F3, KMOD_LALT), 0x6A00);
+  EXPECT_EQ(word_of(SDL_SCANCODE_F11, SDLK_F11), 0x8500);
+  EXPECT_EQ(word_of(SDL_SCANCODE_F12, SDLK_F12), 0x8600);
+}
+
+TEST(KeyWords, OfCtrlLetters) {
+  EXPECT_EQ(word_of(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), 0x1E01);
+  EXPECT_EQ(word_of(SDL_SCANCODE_C, SDLK_c, KMOD_RCTRL), 0x2E03);
+  EXPECT_EQ(word_of(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL | KMOD_LSHIFT), 0x2C1A);
+  // The letter is the layout's, the scan code the key's: Ctrl with the key
+  // a French layout labels A (the PC's Q key).
+  EXPECT_EQ(word_of(SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL), 0x1001);
+}
+
+TEST(KeyWords, LeaveTextKeysToTheirText) {
+  EXPECT_EQ(word_of(SDL_SCANCODE_A, SDLK_a), 0);
+  EXPECT_EQ(word_of(SDL_SCANCODE_SPACE, SDLK_SPACE), 0);
+  EXPECT_EQ(word_of(SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL), 0);
+  EXPECT_EQ(word_of(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), 0);
+  EXPECT_EQ(word_of(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), 0);
+}
+
+TEST(KeyWords, OfTheKeypadWithNumLockOff) {
+  EXPECT_EQ(word_of(SDL_SCANCODE_KP_8, SDLK_KP_8), 0x4800);
+  EXPECT_EQ(word_of(SDL_SCANCODE_KP_1, SDLK_KP_1), 0x4F00);
+  EXPECT_EQ(word_of(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), 0x5300);
+}
+
+TEST(CodePage437, KeepsPrintableAscii) {
+  EXPECT_EQ(cp437_code(U' '), 0x20);
+  EXPECT_EQ(cp437_code(U'A'), 0x41);
+  EXPECT_EQ(cp437_code(U'~'), 0x7E);
+  EXPECT_EQ(cp437_code(0x1B), 0);
+  EXPECT_EQ(cp437_code(0x7F), 0);
+}
+
+TEST(CodePage437, HasTheAccentedLettersAndSymbolsOfItsUpperHalf) {
+  EXPECT_EQ(cp437_code(U'Ç'), 0x80);
+  EXPECT_EQ(cp437_code(U'ü'), 0x81);
+  EXPECT_EQ(cp437_code(U'é'), 0x82);
+  EXPECT_EQ(cp437_code(U'Ä'), 0x8E);
+  EXPECT_EQ(cp437_code(U'ö'), 0x94);
+  EXPECT_EQ(cp437_code(U'£'), 0x9C);
+  EXPECT_EQ(cp437_code(U'ñ'), 0xA4);
+  EXPECT_EQ(cp437_code(U'¿'), 0xA8);
+  EXPECT_EQ(cp437_code(U'ß'), 0xE1);
+  EXPECT_EQ(cp437_code(U'°'), 0xF8);
+  EXPECT_EQ(cp437_code(0x00A0), 0xFF);
+}
+
+TEST(CodePage437, LacksWhatItDoesNotHave) {
+  EXPECT_EQ(cp437_code(U'€'), 0);
+  EXPECT_EQ(cp437_code(U'õ'), 0);
+  EXPECT_EQ(cp437_code(U'Ø'), 0);
+  EXPECT_EQ(cp437_code(0x1F600), 0);
+}
+
+TEST(CodePage437, GivesEachUpperCodeToExactlyOneCharacter) {
+  std::array<int, 256> hits{};
+  for (char32_t ch = 0xA0; ch < 0x3000; ++ch) ++hits[cp437_code(ch)];
+  for (int code = 0x80; code < 0x100; ++code) EXPECT_EQ(hits[code], 1) << "code " << code;
+}
+
+TEST(Utf8ToCp437, DecodesAndDropsWhatCannotBeShown) {
+  EXPECT_EQ(utf8_to_cp437("a\xC3\xA9z"), "a\x82z");
+  EXPECT_EQ(utf8_to_cp437("\xE2\x82\xAC"), "");         // the euro sign
+  EXPECT_EQ(utf8_to_cp437("\xE2\x96\x91"), "\xB0");     // light shade, 3 bytes
+  EXPECT_EQ(utf8_to_cp437("x\xF0\x9F\x98\x80y"), "xy");  // a 4-byte character
+}
+
+TEST(Utf8ToCp437, SkipsMalformedSequences) {
+  EXPECT_EQ(utf8_to_cp437("\xC3"), "");               // cut short at the end
+  EXPECT_EQ(utf8_to_cp437("\xC3(a"), "(a");           // cut short by ASCII
+  EXPECT_EQ(utf8_to_cp437("\x80q"), "q");             // a stray continuation byte
+  EXPECT_EQ(utf8_to_cp437("\xC1\xA1"), "");           // 'a' in an overlong form
+  EXPECT_EQ(utf8_to_cp437(nullptr), "");
+}
+
+}  // namespace
+}  // namespace pc::window

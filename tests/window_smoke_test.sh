@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The real window under a virtual X server: paint13 starts and shows the
+# start canvas, a click paints a cell, and closing the window ends it.
+#
+#   window_smoke_test.sh PAINT13
+#
+# Exits 77 (skipped) when Xvfb, xdotool, xwd or python3 is missing.
+set -u
+
+paint13=${1:?usage: window_smoke_test.sh PAINT13}
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb xdotool xwd python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed; the window test needs Xvfb, xdotool, xwd (x11-apps) and python3"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -s $work/app.err ]]; then
+    echo "--- paint13's stderr:" >&2
+    cat "$work/app.err" >&2
+  fi
+  exit 1
+}
+
+# A virtual X server on a display number it picks itself.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[[ -s $work/display ]] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=:$(head -n1 "$work/display")
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+"$paint13" --scale 2 >"$work/app.out" 2>"$work/app.err" </dev/null &
+app_pid=$!
+
+window=$(timeout 20 xdotool search --sync --name '^paint13$' 2>/dev/null | head -n1)
+[[ -n $window ]] || fail "no window named paint13 appeared"
+kill -0 "$app_pid" 2>/dev/null || fail "paint13 ended on its own"
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[[ ${WIDTH:-0} -ge 320 && ${HEIGHT:-0} -ge 200 ]] || fail "window geometry ${WIDTH:-?}x${HEIGHT:-?}"
+# Where the frame sits: the largest whole scale that fits, centred.
+scale=$((WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200))
+left=$(((WIDTH - 320 * scale) / 2))
+top=$(((HEIGHT - 200 * scale) / 2))
+# window_x FX / window_y FY: the middle of frame pixel FX or row FY in the window.
+window_x() { echo $((left + $1 * scale + scale / 2)); }
+window_y() { echo $((top + $1 * scale + scale / 2)); }
+
+# Keeps the pointer (drawn over the frame) clear of the cells looked at.
+park_pointer() { xdotool mousemove --window "$window" "$(window_x 319)" "$(window_y 199)"; }
+
+# wait_for WHAT CHECK-ARGS...: takes screenshots until the check passes
+# (10 s at most).
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 100); do
+    if xwd -id "$window" -silent >"$work/shot.xwd" 2>"$work/xwd.err" &&
+      python3 "$here/window_screenshot_check.py" "$work/shot.xwd" "$@" 2>"$work/check.err"; then
+      return 0
+    fi
+    kill -0 "$app_pid" 2>/dev/null || fail "paint13 ended while waiting for $what"
+    sleep 0.1
+  done
+  cat "$work/xwd.err" "$work/check.err" >&2
+  fail "$what did not show"
+}
+
+# Cell (2, 3) of the start canvas is the square at frame pixels (8..10, 12..14);
+# its right-hand neighbour, cell (3, 3), is at (12..14, 12..14).
+cell=8,12,3,3
+neighbour=12,12,3,3
+white=ffffff
+black=000000
+
+park_pointer
+wait_for "the white start canvas" --expect "$cell=$white" --expect "$neighbour=$white"
+
+xdotool mousemove --window "$window" "$(window_x 9)" "$(window_y 13)" click 1
+park_pointer
+wait_for "the painted cell" --expect "$cell=$black" --expect "$neighbour=$white"
+
+# Closing the window ends the program at once, with status 0.
+python3 "$here/window_close_request.py" "$window" || fail "could not ask the window to close"
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "paint13 still runs 10 s after its window was closed"
+wait "$app_pid"
+status=$?
+app_pid=
+[[ $status -eq 0 ]] || fail "paint13 ended with status $status after its window was closed"
+
+echo "window smoke test: passed"
