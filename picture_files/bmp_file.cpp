@@ -161,8 +161,15 @@ void LoadBmpFile(const std::uint8_t* LoadFileName) {
   ReplaceCanvas(NewX, NewY);
   std::uint8_t colors[bmp::kColours];
   picture_files::FindNearestColours(table, PaintClass::Palette, colors);
-  const std::uint8_t* row = buf.data();
-  for (std::int16_t cy = NewY; cy-- > 0; row += NewX_DWORD) {
-    for (std::int16_t cx = 0; cx < NewX; ++cx) Paint->Cell[cx][cy] = colors[row[cx]];
+  // Column by column, so that each column is written in one sweep; the
+  // file's rows are bottom-up, so row cy of the canvas is file row
+  // NewY - 1 - cy.
+  const std::uint8_t* pixels = buf.data();
+  const std::size_t stride = static_cast<std::size_t>(NewX_DWORD);
+  const std::size_t last_row = static_cast<std::size_t>(NewY - 1) * stride;
+  for (int cx = 0; cx < NewX; ++cx) {
+    std::uint8_t* column = Paint->Cell[cx];
+    std::size_t at = last_row + static_cast<std::size_t>(cx);
+    for (int cy = 0; cy < NewY; ++cy, at -= stride) column[cy] = colors[pixels[at]];
   }
 }

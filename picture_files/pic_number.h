@@ -13,8 +13,8 @@
 namespace picture_files {
 
 struct PicNumber {
-  bool read = false;         // false: there was no number
   std::uint16_t bits = 0;    // the low 16 bits of the value, minus sign applied
+  bool read = false;         // false: there was no number
   bool above_32767 = false;  // the digits' value is more than 32767
 };
 

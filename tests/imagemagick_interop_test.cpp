@@ -201,7 +201,7 @@ Picture SourcePicture(int w, int h, int colours) {
   Picture p{w, h, {}};
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const int i = (x / 3 + 16 * y) % colours;
+      const int i = (y * w + x) / 3 % colours;
       p.pixels.push_back({(i * 67) % 256, (i * 151 + 40) % 256, (i * 29 + 200) % 256});
     }
   }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GMODE_13/GMODE_13.h"
@@ -23,7 +24,6 @@ namespace {
 using test_support::BlankScreen;
 using test_support::CaptureScreen;
 using test_support::FillRect;
-using test_support::FrameRect;
 using test_support::PutPixel;
 using test_support::PutText;
 using test_support::SameScreen;

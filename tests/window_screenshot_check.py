@@ -6,18 +6,20 @@ of 24 or 32 bits per pixel. The 320 x 200 frame is found in it as the
 window places it: the largest whole-number scale that fits, centred, black
 bars around (320 x 240 per scale step with --aspect).
 
-  window_screenshot_check.py SHOT [--aspect] --expect X,Y,W,H=RRGGBB ...
+  window_screenshot_check.py SHOT [--aspect] [--bars RRGGBB] --expect X,Y,W,H=RRGGBB ...
   window_screenshot_check.py SHOT [--aspect] --show X,Y
 
 --expect: every window pixel showing the frame pixels of the rectangle
-(X, Y, W, H), in frame pixels, has the colour RRGGBB (hex). Exits 0 when
-all expectations hold, 1 when one fails (saying what was found), 2 when
-the file cannot be read.
+(X, Y, W, H), in frame pixels, has the colour RRGGBB (hex).
+--bars: every window pixel outside the frame has the colour RRGGBB.
+Exits 0 when all expectations hold, 1 when one fails (saying what was
+found), 2 when the file cannot be read.
 --show: prints the colours found at frame pixel (X, Y).
 """
 
 import argparse
 import collections
+import re
 import struct
 import sys
 
@@ -103,6 +105,23 @@ def parse_expect(text):
     return (x, y, w, h), ((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255)
 
 
+def parse_colour(text):
+    if not re.fullmatch(r"[0-9a-fA-F]{6}", text):
+        raise argparse.ArgumentTypeError(f"expected RRGGBB, not {text!r}")
+    rgb = int(text, 16)
+    return (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255
+
+
+def bar_pixels(image, aspect):
+    """The window pixels around the frame."""
+    left, top, w, h = frame_rect(image.width, image.height, aspect)
+    for y in range(image.height):
+        inside_rows = top <= y < top + h
+        for x in range(image.width):
+            if not (inside_rows and left <= x < left + w):
+                yield x, y
+
+
 def parse_point(text):
     try:
         x, y = (int(v) for v in text.split(","))
@@ -121,6 +140,7 @@ def main():
     parser.add_argument("--aspect", action="store_true")
     parser.add_argument("--expect", type=parse_expect, action="append", default=[])
     parser.add_argument("--show", type=parse_point, action="append", default=[])
+    parser.add_argument("--bars", type=parse_colour)
     args = parser.parse_args()
     try:
         with open(args.shot, "rb") as f:
@@ -148,6 +168,15 @@ def main():
         if wrong:
             failed = True
             print(f"frame rect ({rx},{ry},{rw},{rh}): expected {hex_colour(want)} everywhere, found "
+                  + ", ".join(f"{hex_colour(c)} x{n}" for c, n in found.most_common()), file=sys.stderr)
+    if args.bars is not None:
+        left, top, w, h = frame_rect(image.width, image.height, args.aspect)
+        found = collections.Counter(image.pixel(x, y) for x, y in bar_pixels(image, args.aspect))
+        wrong = {c: n for c, n in found.items() if c != args.bars}
+        if wrong:
+            failed = True
+            print(f"bars around the frame at ({left},{top}) {w}x{h} in the {image.width}x{image.height} "
+                  f"shot: expected {hex_colour(args.bars)}, found "
                   + ", ".join(f"{hex_colour(c)} x{n}" for c, n in found.most_common()), file=sys.stderr)
     return 1 if failed else 0
 

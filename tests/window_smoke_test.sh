@@ -56,12 +56,16 @@ window=$(timeout 20 xdotool search --sync --name '^paint13$' 2>/dev/null | head 
 [[ -n $window ]] || fail "no window named paint13 appeared"
 kill -0 "$app_pid" 2>/dev/null || fail "paint13 ended on its own"
 
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[[ ${WIDTH:-0} -ge 320 && ${HEIGHT:-0} -ge 200 ]] || fail "window geometry ${WIDTH:-?}x${HEIGHT:-?}"
 # Where the frame sits: the largest whole scale that fits, centred.
-scale=$((WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200))
-left=$(((WIDTH - 320 * scale) / 2))
-top=$(((HEIGHT - 200 * scale) / 2))
+measure_window() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [[ ${WIDTH:-0} -ge 320 && ${HEIGHT:-0} -ge 200 ]] || fail "window geometry ${WIDTH:-?}x${HEIGHT:-?}"
+  scale=$((WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200))
+  left=$(((WIDTH - 320 * scale) / 2))
+  top=$(((HEIGHT - 200 * scale) / 2))
+}
+measure_window
+[[ $WIDTH -eq 640 && $HEIGHT -eq 400 ]] || fail "window is ${WIDTH}x${HEIGHT}, expected 640x400 at --scale 2"
 # window_x FX / window_y FY: the middle of frame pixel FX or row FY in the window.
 window_x() { echo $((left + $1 * scale + scale / 2)); }
 window_y() { echo $((top + $1 * scale + scale / 2)); }
@@ -87,9 +91,11 @@ wait_for() {
 }
 
 # Cell (2, 3) of the start canvas is the square at frame pixels (8..10, 12..14);
-# its right-hand neighbour, cell (3, 3), is at (12..14, 12..14).
+# its right-hand neighbour, cell (3, 3), is at (12..14, 12..14), and cell
+# (4, 3) at (16..18, 12..14).
 cell=8,12,3,3
 neighbour=12,12,3,3
+third=16,12,3,3
 white=ffffff
 black=000000
 
@@ -99,6 +105,23 @@ wait_for "the white start canvas" --expect "$cell=$white" --expect "$neighbour=$
 xdotool mousemove --window "$window" "$(window_x 9)" "$(window_y 13)" click 1
 park_pointer
 wait_for "the painted cell" --expect "$cell=$black" --expect "$neighbour=$white"
+
+# A resized window shows the frame at the largest whole scale that fits,
+# between black bars, and clicks still land on the pixel under the pointer.
+xdotool windowsize "$window" 1000 700
+for _ in $(seq 50); do
+  measure_window
+  [[ $WIDTH -eq 1000 && $HEIGHT -eq 700 ]] && break
+  sleep 0.1
+done
+[[ $WIDTH -eq 1000 && $HEIGHT -eq 700 ]] || fail "window is ${WIDTH}x${HEIGHT} after resizing to 1000x700"
+park_pointer
+wait_for "the frame at scale 3 between bars" --bars "$black" --expect "$cell=$black" \
+  --expect "$neighbour=$white" --expect "$third=$white"
+xdotool mousemove --window "$window" "$(window_x 17)" "$(window_y 13)" click 1
+park_pointer
+wait_for "the cell painted in the resized window" --bars "$black" --expect "$cell=$black" \
+  --expect "$neighbour=$white" --expect "$third=$black"
 
 # Closing the window ends the program at once, with status 0.
 python3 "$here/window_close_request.py" "$window" || fail "could not ask the window to close"

@@ -97,11 +97,14 @@ void SdlFrontend::exiting(int /*status*/) { close(); }
 
 void SdlFrontend::poll(PollKind kind) {
   if (window_ == nullptr) return;
-  pump();
+  // Only what SDL has queued: the window system is asked for new events
+  // when this poll waits (a poll that returns at once need not ask).
+  drain();
   const bool pending = present_if_due();
   std::uint64_t& seen = seen_generation_[slot(kind)];
   if (seen != machine().input_generation) {
     seen = machine().input_generation;
+    frame_checked_ = false;  // the program runs again
     return;
   }
   // This input has nothing new since the program last read it: sleep until
@@ -110,6 +113,7 @@ void SdlFrontend::poll(PollKind kind) {
   wait_until(pending ? std::max(now, last_present_ + frame_interval_) : now + frame_interval_);
   present_if_due();
   seen = machine().input_generation;
+  frame_checked_ = false;
 }
 
 void SdlFrontend::delay(unsigned ms) {
@@ -119,15 +123,28 @@ void SdlFrontend::delay(unsigned ms) {
     pump();
     const bool pending = present_if_due();
     const Clock::time_point now = Clock::now();
-    if (now >= deadline) return;
+    if (now >= deadline) {
+      frame_checked_ = false;
+      return;
+    }
     wait_until(pending ? std::min(deadline, std::max(now, last_present_ + frame_interval_))
                        : deadline);
   }
 }
 
 void SdlFrontend::pump() {
+  SDL_PumpEvents();
+  drain();
+}
+
+void SdlFrontend::drain() {
+  // Takes what is queued without asking the window system again for each
+  // event (SDL_PollEvent would).
   SDL_Event event;
-  while (window_ != nullptr && SDL_PollEvent(&event) != 0) handle(event);
+  while (window_ != nullptr &&
+         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    handle(event);
+  }
 }
 
 void SdlFrontend::wait_until(Clock::time_point deadline) {
@@ -138,13 +155,14 @@ void SdlFrontend::wait_until(Clock::time_point deadline) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(ms, 1000))) != 0) {
     handle(event);
-    pump();
+    drain();
   }
 }
 
 // --- Events ---------------------------------------------------------------
 
 void SdlFrontend::handle(const SDL_Event& event) {
+  frame_checked_ = false;  // a mouse event moves the pointer, a window event may need a redraw
   switch (event.type) {
     case SDL_QUIT:
       // The window was closed: the program ends here, saving nothing.
@@ -308,7 +326,10 @@ bool SdlFrontend::picture_changed() const {
 }
 
 bool SdlFrontend::present_if_due() {
-  const bool changed = recompose_ || !presented_ || picture_changed();
+  // The frame is compared only when the program may have drawn, or an
+  // event may have moved the pointer, since it was last found unchanged.
+  const bool changed = recompose_ || !presented_ || (!frame_checked_ && picture_changed());
+  if (!changed) frame_checked_ = true;
   if (!changed && !redraw_) return false;
   if (presented_ && Clock::now() < last_present_ + frame_interval_) return true;
   present(changed);

@@ -52,7 +52,9 @@ class SdlFrontend final : public Frontend {
   using Clock = std::chrono::steady_clock;
 
   void close();
+  // Handles every event that has come (pump) or that is queued (drain).
   void pump();
+  void drain();
   void handle(const SDL_Event& event);
   // Waits for one event (and handles it) or for `deadline`.
   void wait_until(Clock::time_point deadline);
@@ -93,6 +95,9 @@ class SdlFrontend final : public Frontend {
   bool presented_ = false;
   bool recompose_ = true;  // the texture no longer matches the kept state
   bool redraw_ = true;     // the window needs its picture again (resize, expose)
+  // The frame was found equal to the kept state, and neither the program
+  // nor an event has run since.
+  bool frame_checked_ = false;
 
   // What the last present showed.
   std::array<std::uint8_t, kScreenBytes> shown_vram_{};
