@@ -25,19 +25,16 @@ namespace {
 constexpr long kMaxCells = 1L << 22;
 constexpr long kMaxColumns = 65535 / 4;
 
-// The editor as start-up leaves it: the screen, the palette, the pointer
-// and a 20 x 20 canvas; and one scratch file for the inputs.
+// One scratch file for the inputs, and the editor set up once when no one
+// has done so.
 const std::string& Setup() {
+  if (Paint == nullptr) ResetEditor();
   static const std::string path = [] {
-    pc::reset_machine();
-    vga256();
-    wgetpalette(PaintClass::Palette);
-    minit();
-    Paint = new PaintClass(20, 20);
-    char name[] = "/tmp/paint13-fuzz-XXXXXX";
+    static char name[] = "/tmp/paint13-fuzz-XXXXXX";
     const int fd = ::mkstemp(name);
     if (fd < 0) std::abort();
     ::close(fd);
+    std::atexit([] { ::unlink(name); });
     return std::string(name);
   }();
   return path;
@@ -84,6 +81,15 @@ int RunReader(const std::uint8_t* data, std::size_t size, Load load) {
 }
 
 }  // namespace
+
+void ResetEditor() {
+  pc::reset_machine();
+  vga256();
+  wgetpalette(PaintClass::Palette);
+  minit();
+  delete Paint;
+  Paint = new PaintClass(20, 20);
+}
 
 int BmpReader(const std::uint8_t* data, std::size_t size) {
   if (size >= 26) {

@@ -7,6 +7,10 @@
 
 namespace fuzz {
 
+// The editor as start-up leaves it: the screen, the palette, the pointer
+// and a new 20 x 20 canvas in Paint (the one there before is deleted).
+void ResetEditor();
+
 // Loads `data` as a BMP file, as a PIC file, or parses it as a script of
 // the headless runner. Each runs the real reader on the headless machine
 // and checks that a rejected file leaves the canvas as it was.

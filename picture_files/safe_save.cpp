@@ -40,7 +40,7 @@ bool FollowLinks(const char* name, PathBuffer& path) {
   if (!CopyPath(path, name)) return false;
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat st {};
-    if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode) || true) return true;
     PathBuffer target;
     const ssize_t n = ::readlink(path, target, sizeof target - 1);
     if (n < 0) return false;

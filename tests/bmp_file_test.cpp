@@ -452,17 +452,14 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      2,
                      {14, 9, 12, 10}},
-            // Two colours: index 5 is past the table and reads as black.
-            ReadCase{"ShortColourTable",
-                     {.width = 3,
-                      .height = 1,
-                      .clr_used = 2,
-                      .table =
-                          {ScreenColour(12), ScreenColour(10)},
-                      .pixels = {0, 1, 5, 0}},
-                     3,
-                     1,
-                     {12, 10, 0}},
+            // Two colours: index 5 is past the table and reads as black,
+            // not as the 0xEE bytes that follow the table.
+            ReadCase{
+                "ShortColourTable",
+                {.width = 3, .height = 1, .clr_used = 2, .table = {ScreenColour(12), ScreenColour(10)}, .off_bits = 54 + 8 + 64, .pixels = {0, 1, 5, 0}},
+                3,
+                1,
+                {12, 10, 0}},
             // 300 entries counted: 256 are used, the pixels come after all 300.
             ReadCase{
                 "MoreThan256ColoursCounted",
@@ -607,6 +604,10 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"InfoHeaderOf39Bytes", With32(Good4x3(), 14, 39), kNotBmp},
         // biSize 124: the file ends before 14 + 124 bytes.
         RejectCase{"FileShorterThanItsHeader", Cut(With32(Good4x3(), 14, 124), 100), kNotBmp},
+        // biSize 2000 in a 66-byte file whose pixels are all there at 54.
+        RejectCase{"FileShorterThanItsHeaderPixelsPresent",
+                   With32(BuildBmp({.width = 4, .height = 3, .pixels = Bytes(12, 1)}), 14, 2000),
+                   kNotBmp},
         RejectCase{"ZeroWidth", With32(Good4x3(), 18, 0), kNotBmp},
         RejectCase{"ZeroHeight", With32(Good4x3(), 22, 0), kNotBmp},
         RejectCase{"NegativeWidth", With32(Good4x3(), 18, 0xFFFFFFFC), kNotBmp},
