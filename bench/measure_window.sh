@@ -20,7 +20,15 @@ work=$(mktemp -d)
 xvfb_pid=
 app_pid=
 cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  # paint13 first, while its X server is still there to close its window on.
+  if [[ -n $app_pid ]]; then
+    kill "$app_pid" 2>/dev/null
+    for _ in $(seq 50); do
+      kill -0 "$app_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$app_pid" 2>/dev/null
+  fi
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"

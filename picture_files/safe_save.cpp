@@ -17,6 +17,8 @@ namespace {
 
 // As many links as the kernel follows in one path before it gives up.
 constexpr int kMaxLinks = 40;
+// Characters of the target's name that go into the temporary file's name.
+constexpr int kMaxTempStem = 64;
 
 using PathBuffer = char[PATH_MAX];
 
@@ -40,7 +42,7 @@ bool FollowLinks(const char* name, PathBuffer& path) {
   if (!CopyPath(path, name)) return false;
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat st {};
-    if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode) || true) return true;
+    if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
     PathBuffer target;
     const ssize_t n = ::readlink(path, target, sizeof target - 1);
     if (n < 0) return false;
@@ -92,11 +94,12 @@ mode_t NewFileMode() {
 bool ReplaceRegularFile(const char* path, const struct stat* old, const void* data,
                         std::size_t size) {
   // The temporary file: ".<name>.XXXXXX" in the target's folder, hidden
-  // from the file search while it exists.
+  // from the file search while it exists; a long name is shortened so
+  // that the temporary name stays within the limit of a name.
   PathBuffer temp;
   const std::size_t folder = FolderLength(path);
-  const int n = std::snprintf(temp, sizeof temp, "%.*s.%s.XXXXXX", static_cast<int>(folder), path,
-                              path + folder);
+  const int n = std::snprintf(temp, sizeof temp, "%.*s.%.*s.XXXXXX", static_cast<int>(folder), path,
+                              kMaxTempStem, path + folder);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof temp) return false;
   const int fd = ::mkstemp(temp);
   if (fd < 0) return false;

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ struct Rgb {
 // A BMP file laid out field by field. The colour table follows the
 // information header; the pixel data starts at `off_bits` (0: right after
 // the table), the gap before it filled with 0xEE.
-struct BmpSpec {
+struct BmpFields {
   std::uint32_t info_size = 40;
   std::int32_t width = 1;
   std::int32_t height = 1;
@@ -96,7 +97,7 @@ struct BmpSpec {
   Bytes pixels;
 };
 
-Bytes BuildBmp(const BmpSpec& s) {
+Bytes BuildBmp(const BmpFields& s) {
   const std::size_t table_at = 14 + s.info_size;
   const std::size_t table_end = table_at + 4 * s.table.size();
   const std::size_t pixels_at = s.off_bits != 0 ? s.off_bits : table_end;
@@ -285,6 +286,7 @@ struct WriteCase {
   const char* name;
   int w, h;
 };
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class BmpWriteTest : public BmpFileTest, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -393,16 +395,17 @@ TEST_F(BmpFileTest, LoadingLeavesTheScreenPaletteAlone) {
 
 struct ReadCase {
   const char* name;
-  BmpSpec spec;
+  BmpFields fields;
   int w, h;
   std::vector<int> cells;  // file indices, row by row from the top; mapped by Mapped()
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class BmpReadTest : public BmpFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(BmpReadTest, LoadsCanvas) {
   const ReadCase& c = GetParam();
-  LoadAccepted(WriteFile("in.bmp", BuildBmp(c.spec)));
+  LoadAccepted(WriteFile("in.bmp", BuildBmp(c.fields)));
   std::vector<int> expected;
   for (int v : c.cells) expected.push_back(Mapped(v));
   ExpectCanvas(c.w, c.h, expected);
@@ -416,7 +419,7 @@ Bytes Rows4x3(Bytes bottom, Bytes middle, Bytes top) {
   return b;
 }
 
-BmpSpec Rle(std::int32_t w, std::int32_t h, Bytes data) {
+BmpFields Rle(std::int32_t w, std::int32_t h, Bytes data) {
   return {.width = w, .height = h, .compression = 1, .table = ScreenTable(), .pixels = data};
 }
 
@@ -464,11 +467,11 @@ INSTANTIATE_TEST_SUITE_P(
             ReadCase{
                 "MoreThan256ColoursCounted",
                 [] {
-                  BmpSpec s{.width = 2,
-                            .height = 1,
-                            .clr_used = 300,
-                            .table = ScreenTable(),
-                            .pixels = {}};
+                  BmpFields s{.width = 2,
+                              .height = 1,
+                              .clr_used = 300,
+                              .table = ScreenTable(),
+                              .pixels = {}};
                   s.table.resize(300, Rgb{255, 255, 255});
                   s.pixels = {255, 14, 0, 0};
                   return s;
@@ -534,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BmpFileTest, LoadsPixelAreaAbove64KiB) {
   // 300 x 300: stride 300, 90,000 bytes of pixels.
-  BmpSpec s{.width = 300, .height = 300, .table = ScreenTable(), .pixels = {}};
+  BmpFields s{.width = 300, .height = 300, .table = ScreenTable(), .pixels = {}};
   for (int row = 0; row < 300; ++row) {
     for (int col = 0; col < 300; ++col) s.pixels.push_back(static_cast<std::uint8_t>(row ^ col));
   }
@@ -558,6 +561,7 @@ struct RejectCase {
   std::uint64_t fail_request = 0;   // heap request that fails, 0: none
   std::uint64_t heap_requests = 0;  // requests the reader makes
 };
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class BmpRejectTest : public BmpFileTest, public ::testing::WithParamInterface<RejectCase> {};
 
@@ -606,7 +610,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"FileShorterThanItsHeader", Cut(With32(Good4x3(), 14, 124), 100), kNotBmp},
         // biSize 2000 in a 66-byte file whose pixels are all there at 54.
         RejectCase{"FileShorterThanItsHeaderPixelsPresent",
-                   With32(BuildBmp({.width = 4, .height = 3, .pixels = Bytes(12, 1)}), 14, 2000),
+                   With32(BuildBmp({.width = 4, .height = 3, .table = {}, .pixels = Bytes(12, 1)}),
+                          14, 2000),
                    kNotBmp},
         RejectCase{"ZeroWidth", With32(Good4x3(), 18, 0), kNotBmp},
         RejectCase{"ZeroHeight", With32(Good4x3(), 22, 0), kNotBmp},
@@ -655,6 +660,7 @@ struct NearestCase {
   Rgb file_colour;
   int expected;
 };
+void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.name; }
 
 class NearestColourTest : public ::testing::TestWithParam<NearestCase> {};
 

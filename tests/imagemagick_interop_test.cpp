@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -191,6 +192,7 @@ struct FromMagickCase {
   int w, h;
   std::uint32_t compression;  // what the file must use for the case to mean anything
 };
+void PrintTo(const FromMagickCase& c, std::ostream* os) { *os << c.name; }
 
 class FromImageMagick : public ImageMagickInterop,
                         public ::testing::WithParamInterface<FromMagickCase> {};
@@ -263,6 +265,7 @@ struct ToMagickCase {
   const char* name;
   int w, h;
 };
+void PrintTo(const ToMagickCase& c, std::ostream* os) { *os << c.name; }
 
 class ToImageMagick : public ImageMagickInterop,
                       public ::testing::WithParamInterface<ToMagickCase> {};

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,7 @@ struct WriteCase {
   std::vector<int> cells;  // row by row from the top
   std::string expected;
 };
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class PicWriteTest : public PicFileTest, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -217,6 +219,7 @@ struct ReadCase {
   int w, h;
   std::vector<int> cells;  // row by row from the top; the rest must be 15
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class PicReadTest : public PicFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -273,6 +276,7 @@ struct RejectCase {
   const char* name;
   std::string content;
 };
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class PicRejectTest : public PicFileTest, public ::testing::WithParamInterface<RejectCase> {};
 

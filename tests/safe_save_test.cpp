@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,6 +160,14 @@ TEST_F(SafeSaveTest, ExistingFileIsReplacedAndKeepsItsMode) {
   EXPECT_EQ(Names(folder_), (std::set<std::string>{"old.pic"}));
 }
 
+TEST_F(SafeSaveTest, LongestNameIsReplaced) {
+  const std::string path = PathOf(std::string(255, 'n'));
+  MakeFile(path, "old");
+  ASSERT_TRUE(Write(path, "new"));
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(Names(folder_).size(), 1u);
+}
+
 TEST_F(SafeSaveTest, RelativeNameIsWrittenInTheWorkingFolder) {
   const fs::path before = fs::current_path();
   fs::current_path(folder_);
@@ -177,6 +186,7 @@ struct LinkCase {
   std::string target;                                      // the file that must get the bytes
   bool target_exists;
 };
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class SafeSaveLinkTest : public SafeSaveTest, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -295,6 +305,7 @@ struct FailureCase {
   std::size_t write_budget;  // bytes the write seam lets through
   bool fail_close;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class SafeSaveFailureTest : public SafeSaveTest,
                             public ::testing::WithParamInterface<FailureCase> {};
@@ -435,6 +446,7 @@ struct ReportCase {
   bool bmp;
   Fault fault;
 };
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveReportTest : public SafeSaveTest, public ::testing::WithParamInterface<ReportCase> {
  protected:

@@ -69,6 +69,10 @@ class Image:
         level = (value & mask) >> shift
         return level * 255 // ((1 << bits) - 1)
 
+    def row_bytes(self, y, x0, x1):
+        start = y * self.bytes_per_line
+        return self.pixels[start + x0 * self.bytes_per_pixel:start + x1 * self.bytes_per_pixel]
+
     def pixel(self, x, y):
         start = y * self.bytes_per_line + x * self.bytes_per_pixel
         raw = self.pixels[start:start + self.bytes_per_pixel]
@@ -83,14 +87,22 @@ def frame_rect(width, height, aspect):
     return (width - w) // 2, (height - h) // 2, w, h
 
 
+def shown_at(d, size, frame_size):
+    """The frame pixel that window pixel d (from the frame's edge) shows:
+    the one under its centre, as nearest-neighbour scaling samples."""
+    return (2 * d + 1) * frame_size // (2 * size)
+
+
 def window_pixels(image, aspect, fx, fy):
     """The window pixels that show frame pixel (fx, fy)."""
     left, top, w, h = frame_rect(image.width, image.height, aspect)
-    x0, x1 = left + fx * w // FRAME_W, left + (fx + 1) * w // FRAME_W
-    y0, y1 = top + fy * h // FRAME_H, top + (fy + 1) * h // FRAME_H
-    for y in range(max(y0, 0), min(y1, image.height)):
-        for x in range(max(x0, 0), min(x1, image.width)):
-            yield x, y
+    xs = [left + d for d in range(w) if shown_at(d, w, FRAME_W) == fx]
+    ys = [top + d for d in range(h) if shown_at(d, h, FRAME_H) == fy]
+    for y in ys:
+        if 0 <= y < image.height:
+            for x in xs:
+                if 0 <= x < image.width:
+                    yield x, y
 
 
 def parse_expect(text):
@@ -112,14 +124,31 @@ def parse_colour(text):
     return (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255
 
 
-def bar_pixels(image, aspect):
-    """The window pixels around the frame."""
+def bar_runs(image, aspect):
+    """The window around the frame as runs (y, x0, x1) of pixels x0 <= x < x1."""
     left, top, w, h = frame_rect(image.width, image.height, aspect)
+    left, right = max(left, 0), min(left + w, image.width)
     for y in range(image.height):
-        inside_rows = top <= y < top + h
-        for x in range(image.width):
-            if not (inside_rows and left <= x < left + w):
-                yield x, y
+        if top <= y < top + h:
+            if left > 0:
+                yield y, 0, left
+            if right < image.width:
+                yield y, right, image.width
+        else:
+            yield y, 0, image.width
+
+
+def check_bars(image, aspect, want):
+    """A Counter of the colours in the bars that are not `want` (empty if all are)."""
+    wrong = collections.Counter()
+    for y, x0, x1 in bar_runs(image, aspect):
+        run = image.row_bytes(y, x0, x1)
+        first = run[:image.bytes_per_pixel]
+        # A run of one raw value is checked as a whole; others pixel by pixel.
+        if image.pixel(x0, y) == want and run == first * (x1 - x0):
+            continue
+        wrong.update(c for c in (image.pixel(x, y) for x in range(x0, x1)) if c != want)
+    return wrong
 
 
 def parse_point(text):
@@ -171,13 +200,12 @@ def main():
                   + ", ".join(f"{hex_colour(c)} x{n}" for c, n in found.most_common()), file=sys.stderr)
     if args.bars is not None:
         left, top, w, h = frame_rect(image.width, image.height, args.aspect)
-        found = collections.Counter(image.pixel(x, y) for x, y in bar_pixels(image, args.aspect))
-        wrong = {c: n for c, n in found.items() if c != args.bars}
+        wrong = check_bars(image, args.aspect, args.bars)
         if wrong:
             failed = True
             print(f"bars around the frame at ({left},{top}) {w}x{h} in the {image.width}x{image.height} "
                   f"shot: expected {hex_colour(args.bars)}, found "
-                  + ", ".join(f"{hex_colour(c)} x{n}" for c, n in found.most_common()), file=sys.stderr)
+                  + ", ".join(f"{hex_colour(c)} x{n}" for c, n in wrong.most_common()), file=sys.stderr)
     return 1 if failed else 0
 
 

@@ -21,7 +21,15 @@ work=$(mktemp -d)
 xvfb_pid=
 app_pid=
 cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  # paint13 first, while its X server is still there to close its window on.
+  if [[ -n $app_pid ]]; then
+    kill "$app_pid" 2>/dev/null
+    for _ in $(seq 50); do
+      kill -0 "$app_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$app_pid" 2>/dev/null
+  fi
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -108,6 +116,8 @@ wait_for "the painted cell" --expect "$cell=$black" --expect "$neighbour=$white"
 
 # A resized window shows the frame at the largest whole scale that fits,
 # between black bars, and clicks still land on the pixel under the pointer.
+# (At the screen's corner, so that all of it is on screen for the screenshots.)
+xdotool windowmove "$window" 0 0
 xdotool windowsize "$window" 1000 700
 for _ in $(seq 50); do
   measure_window

@@ -29,13 +29,15 @@ Rect fit_frame(int out_w, int out_h, bool aspect) {
 
 FramePoint frame_point(const Rect& frame, int x, int y) {
   if (frame.w <= 0 || frame.h <= 0) return {};
-  // Floor division, so that positions left of or above the frame clamp to 0.
+  // The frame pixel that the output pixel's centre falls on, as the scaled
+  // picture samples it: (x + 1/2) * 320 / w, floored (so that positions left
+  // of or above the frame clamp to 0).
   const auto floor_div = [](long long a, long long b) {
     return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b));
   };
   FramePoint p;
-  p.x = floor_div(static_cast<long long>(x - frame.x) * kWidth, frame.w);
-  p.y = floor_div(static_cast<long long>(y - frame.y) * kHeight, frame.h);
+  p.x = floor_div((2LL * (x - frame.x) + 1) * kWidth, 2LL * frame.w);
+  p.y = floor_div((2LL * (y - frame.y) + 1) * kHeight, 2LL * frame.h);
   p.x = std::clamp(p.x, 0, kWidth - 1);
   p.y = std::clamp(p.y, 0, kHeight - 1);
   return p;

@@ -25,7 +25,8 @@ struct Rect {
 // wide, as on a 4:3 monitor); otherwise 320s x 200s.
 Rect fit_frame(int out_w, int out_h, bool aspect);
 
-// The frame pixel under output position (x, y), clamped to the frame.
+// The frame pixel shown at output position (x, y) (the one under the
+// output pixel's centre), clamped to the frame.
 struct FramePoint {
   int x = 0;
   int y = 0;

@@ -154,7 +154,10 @@ std::uint16_t word(std::uint8_t scan, std::uint8_t ch) {
 
 std::uint16_t function_key_word(int n, std::uint16_t mods) {
   if (n >= 11) {  // F11 and F12 (the enhanced keyboard's)
-    const int base = (mods & KMOD_ALT) ? 0x8B : (mods & KMOD_CTRL) ? 0x89 : (mods & KMOD_SHIFT) ? 0x87 : 0x85;
+    const int base = (mods & KMOD_ALT)     ? 0x8B
+                     : (mods & KMOD_CTRL)  ? 0x89
+                     : (mods & KMOD_SHIFT) ? 0x87
+                                           : 0x85;
     return word(static_cast<std::uint8_t>(base + n - 11), 0);
   }
   const int base = (mods & KMOD_ALT)     ? kAltF1

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/dos_services.h"
 #include "platform/sdl/key_codes.h"
+#include "platform/sdl/x11_teardown.h"
 
 namespace pc::window {
 
@@ -81,14 +83,19 @@ void SdlFrontend::create_texture() {
 }
 
 void SdlFrontend::close() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  const bool was_open = window_ != nullptr;
-  texture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
-  if (was_open) SDL_Quit();
+  // Forgotten before they are destroyed: should the window system fail
+  // meanwhile and the process exit from inside SDL, nothing is torn down twice.
+  SDL_Texture* const texture = std::exchange(texture_, nullptr);
+  SDL_Renderer* const renderer = std::exchange(renderer_, nullptr);
+  SDL_Window* const window = std::exchange(window_, nullptr);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (window != nullptr && driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    tolerate_late_x11_wakeups();
+  }
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  if (window != nullptr) SDL_Quit();
 }
 
 void SdlFrontend::exiting(int /*status*/) { close(); }
@@ -285,7 +292,9 @@ void SdlFrontend::lay_out() {
   int out_h = 0;
   int win_w = 0;
   int win_h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) SDL_GetWindowSize(window_, &out_w, &out_h);
+  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) {
+    SDL_GetWindowSize(window_, &out_w, &out_h);
+  }
   SDL_GetWindowSize(window_, &win_w, &win_h);
   out_per_window_x_ = win_w > 0 ? static_cast<double>(out_w) / win_w : 1.0;
   out_per_window_y_ = win_h > 0 ? static_cast<double>(out_h) / win_h : 1.0;
@@ -363,8 +372,8 @@ void SdlFrontend::present(bool recompose) {
   if (!presented_) {
     presented_ = true;
     if (options_.report_first_frame) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          last_present_ - options_.process_start)
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(last_present_ -
+                                                                            options_.process_start)
                           .count();
       std::fprintf(stderr, "paint13: first frame after %lld ms\n", static_cast<long long>(ms));
     }

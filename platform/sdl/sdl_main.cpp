@@ -101,7 +101,8 @@ bool set(const char* name) {
 
 // Which display was tried, for the message when none opens.
 std::string display_name() {
-  if (set("DISPLAY")) return std::string("no X server answers at DISPLAY=") + std::getenv("DISPLAY");
+  if (set("DISPLAY"))
+    return std::string("no X server answers at DISPLAY=") + std::getenv("DISPLAY");
   if (set("WAYLAND_DISPLAY")) {
     return std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") +
            std::getenv("WAYLAND_DISPLAY");
@@ -113,8 +114,6 @@ std::string display_name() {
   std::fprintf(stderr, "paint13: no display available (%s). %s\n", why.c_str(), kDisplayHint);
   std::exit(1);
 }
-
-pc::window::SdlFrontend the_window;
 
 }  // namespace
 
@@ -140,13 +139,16 @@ int main(int argc, char** argv) {
     no_display(display_name());
   }
 
+  // Never destroyed: the window is closed in exiting(), when the program
+  // ends; nothing of SDL runs among the destructors at exit.
+  auto* const the_window = new pc::window::SdlFrontend;
   std::string error;
-  if (!the_window.open(options, error)) {
+  if (!the_window->open(options, error)) {
     std::fprintf(stderr, "paint13: cannot open the window: %s\n", error.c_str());
     SDL_Quit();
     return 1;
   }
-  pc::set_frontend(&the_window);
+  pc::set_frontend(the_window);
   const int status = editor::main();
   pc::terminate(status);
 }

@@ -1,8 +1,7 @@
 // The window front end on SDL's dummy video driver: SDL events go in, and
 // the machine's keyboard port, key buffer and mouse show what arrived.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>

@@ -32,7 +32,9 @@ TEST(FitFrame, TakesTheLargestWholeScaleAndCentresIt) {
   expect_rect(fit_frame(1920, 1080, false), 160, 40, 1600, 1000);
 }
 
-TEST(FitFrame, NeverGoesBelowScaleOne) { expect_rect(fit_frame(300, 100, false), -10, -50, 320, 200); }
+TEST(FitFrame, NeverGoesBelowScaleOne) {
+  expect_rect(fit_frame(300, 100, false), -10, -50, 320, 200);
+}
 
 TEST(FitFrame, AspectMakesTheFrameFourByThree) {
   // 1280 / 320 = 4 and 1024 / 240 = 4.27: 1280 x 960.
@@ -67,6 +69,9 @@ TEST(FramePoint, FollowsTheTallerPixelsOfTheAspectFrame) {
   const Rect r{0, 0, 1280, 960};  // each frame row is 4.8 output rows
   EXPECT_EQ(frame_point(r, 0, 4).y, 0);
   EXPECT_EQ(frame_point(r, 0, 5).y, 1);
+  // Row 3 begins 14.4 output rows down: output row 14 has its centre in it.
+  EXPECT_EQ(frame_point(r, 0, 13).y, 2);
+  EXPECT_EQ(frame_point(r, 0, 14).y, 3);
   EXPECT_EQ(frame_point(r, 0, 959).y, 199);
   EXPECT_EQ(frame_point(r, 1279, 0).x, 319);
 }
@@ -304,16 +309,16 @@ TEST(CodePage437, GivesEachUpperCodeToExactlyOneCharacter) {
 
 TEST(Utf8ToCp437, DecodesAndDropsWhatCannotBeShown) {
   EXPECT_EQ(utf8_to_cp437("a\xC3\xA9z"), "a\x82z");
-  EXPECT_EQ(utf8_to_cp437("\xE2\x82\xAC"), "");         // the euro sign
-  EXPECT_EQ(utf8_to_cp437("\xE2\x96\x91"), "\xB0");     // light shade, 3 bytes
+  EXPECT_EQ(utf8_to_cp437("\xE2\x82\xAC"), "");          // the euro sign
+  EXPECT_EQ(utf8_to_cp437("\xE2\x96\x91"), "\xB0");      // light shade, 3 bytes
   EXPECT_EQ(utf8_to_cp437("x\xF0\x9F\x98\x80y"), "xy");  // a 4-byte character
 }
 
 TEST(Utf8ToCp437, SkipsMalformedSequences) {
-  EXPECT_EQ(utf8_to_cp437("\xC3"), "");               // cut short at the end
-  EXPECT_EQ(utf8_to_cp437("\xC3(a"), "(a");           // cut short by ASCII
-  EXPECT_EQ(utf8_to_cp437("\x80q"), "q");             // a stray continuation byte
-  EXPECT_EQ(utf8_to_cp437("\xC1\xA1"), "");           // 'a' in an overlong form
+  EXPECT_EQ(utf8_to_cp437("\xC3"), "");      // cut short at the end
+  EXPECT_EQ(utf8_to_cp437("\xC3(a"), "(a");  // cut short by ASCII
+  EXPECT_EQ(utf8_to_cp437("\x80q"), "q");    // a stray continuation byte
+  EXPECT_EQ(utf8_to_cp437("\xC1\xA1"), "");  // 'a' in an overlong form
   EXPECT_EQ(utf8_to_cp437(nullptr), "");
 }
 

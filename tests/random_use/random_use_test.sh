@@ -6,7 +6,8 @@
 #
 #   random_use_test.sh RUNNER [SEED] [EVENTS]
 #
-# The seed is printed; pass it again to replay a failure.
+# The seed is printed; pass it again to replay a failure. PAINT13_RUNNER_WRAPPER,
+# when set, is a command the runner is started under (valgrind, say).
 set -eu
 runner=$1
 seed=${2:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
@@ -28,7 +29,8 @@ echo "random use: seed $seed, $events events"
 python3 "$here/make_script.py" "$seed" "$events" "$work/session.script"
 cd "$work"
 status=0
-"$runner" session.script || status=$?
+# shellcheck disable=SC2086
+${PAINT13_RUNNER_WRAPPER:-} "$runner" session.script || status=$?
 if [ "$status" -ne 0 ]; then
   echo "random use: runner exited with $status (seed $seed)" >&2
   exit 1

@@ -1,0 +1,82 @@
+// The editor's start-up and shutdown, run in process on the emulated PC
+// with a front end that ends the editor once its loop runs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/editor_main.h"
+#include "editor/paint_class.h"
+#include "platform/frontend.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace {
+
+// Types E at the loop's first read of port 60h, and notes what it saw.
+class TypeEOnFirstPass final : public pc::Frontend {
+ public:
+  void poll(pc::PollKind kind) override {
+    if (kind != pc::PollKind::Port60 || passes_++ != 0) return;
+    mode_in_loop = pc::machine().mode;
+    pointer_shown_in_loop = pc::pointer_shown();
+    keys_at_first_pass = pc::keys_waiting();
+    pc::push_key(0x1265);  // e
+  }
+  void delay(unsigned) override {}
+  void exiting(int) override {}
+
+  int passes_ = 0;
+  pc::VideoMode mode_in_loop = pc::VideoMode::Text80;
+  bool pointer_shown_in_loop = false;
+  int keys_at_first_pass = -1;
+};
+
+class StartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::reset_machine();
+    pc::set_frontend(&frontend_);
+  }
+  void TearDown() override {
+    pc::set_frontend(nullptr);
+    pc::heap_fail_after(0);
+    delete Paint;
+    Paint = nullptr;
+  }
+  TypeEOnFirstPass frontend_;
+};
+
+TEST_F(StartUp, KeysTypedBeforeTheLoopAreDiscardedAndShutdownReturnsToText) {
+  // Keys waiting from before start-up: the buffer is emptied before the loop.
+  pc::push_key(0x1C0D);
+  pc::push_key(0x1265);
+  EXPECT_EQ(editor::main(), 0);
+  EXPECT_EQ(frontend_.keys_at_first_pass, 0);
+  EXPECT_EQ(frontend_.mode_in_loop, pc::VideoMode::Vga256);
+  EXPECT_TRUE(frontend_.pointer_shown_in_loop);
+  EXPECT_EQ(frontend_.passes_, 1);  // E ends the editor in its first pass
+  EXPECT_FALSE(pc::pointer_shown());
+  EXPECT_EQ(pc::machine().mode, pc::VideoMode::Text80);
+  ASSERT_NE(Paint, nullptr);
+  EXPECT_EQ(Paint->x, 20);
+  EXPECT_EQ(Paint->y, 20);
+}
+
+TEST_F(StartUp, APaletteBufferThatCannotBeHadIsReportedAndStartUpGoesOn) {
+  // The palette's buffer is the first block start-up asks for.
+  pc::heap_fail_after(1);
+  testing::internal::CaptureStdout();
+  const int status = editor::main();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, "\nNot enough memory.\n");
+  // The message switched to text mode; the canvas was still made and the
+  // loop still ran.
+  EXPECT_EQ(frontend_.mode_in_loop, pc::VideoMode::Text80);
+  EXPECT_EQ(frontend_.passes_, 1);
+  ASSERT_NE(Paint, nullptr);
+  EXPECT_EQ(Paint->Cell[19][19], 15);
+}
+
+}  // namespace
