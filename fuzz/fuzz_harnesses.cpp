@@ -68,8 +68,8 @@ int RunReader(const std::uint8_t* data, std::size_t size, Load load) {
   const std::int16_t y = Paint->y;
   const std::uint8_t corner = x > 0 && y > 0 ? Paint->Cell[0][0] : 0;
   load(reinterpret_cast<const std::uint8_t*>(path.c_str()));
-  if (Paint == before && (Paint->x != x || Paint->y != y ||
-                          (x > 0 && y > 0 && Paint->Cell[0][0] != corner))) {
+  if (Paint == before &&
+      (Paint->x != x || Paint->y != y || (x > 0 && y > 0 && Paint->Cell[0][0] != corner))) {
     std::abort();  // a rejected file changed the canvas
   }
   // Keep the runs small: go back to a small canvas after a large load.
@@ -107,7 +107,8 @@ int PicReader(const std::uint8_t* data, std::size_t size) {
   for (long& value : header) {
     while (i < size && std::strchr(" \t\r\n\v\f", data[i]) != nullptr && data[i] != 0) ++i;
     long v = 0;
-    while (i < size && data[i] >= '0' && data[i] <= '9' && v < 100000) v = v * 10 + (data[i++] - '0');
+    while (i < size && data[i] >= '0' && data[i] <= '9' && v < 100000)
+      v = v * 10 + (data[i++] - '0');
     value = v;
   }
   if (header[0] > kMaxColumns || header[0] * header[1] > kMaxCells) return 0;

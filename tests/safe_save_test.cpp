@@ -385,7 +385,7 @@ TEST_F(SafeSaveTest, FullTmpfsFailsTheWrite) {
         ::_exit(77);
       }
     }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
+    if (::mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
     if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=16k") != 0) ::_exit(77);
     const std::string path = mount_point + "/picture.bmp";
     const std::string old(4000, 'o');

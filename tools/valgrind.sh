@@ -17,5 +17,5 @@ echo "valgrind: unit and end-to-end tests"
 # shellcheck disable=SC2086
 $memcheck "$build/tests/paint13_tests" --gtest_brief=1
 echo "valgrind: random session of $events events"
-PAINT13_RUNNER_WRAPPER="$memcheck" tests/random_use/random_use_test.sh "$build/paint13-script" 1 "$events"
+PAINT13_RUNNER_WRAPPER="$memcheck" tests/random_use/random_use_test.sh "$PWD/$build/paint13-script" 1 "$events"
 echo "valgrind: no errors"

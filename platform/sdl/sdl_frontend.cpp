@@ -7,7 +7,6 @@
 
 #include "platform/dos_services.h"
 #include "platform/sdl/key_codes.h"
-#include "platform/sdl/x11_teardown.h"
 
 namespace pc::window {
 
@@ -88,10 +87,6 @@ void SdlFrontend::close() {
   SDL_Texture* const texture = std::exchange(texture_, nullptr);
   SDL_Renderer* const renderer = std::exchange(renderer_, nullptr);
   SDL_Window* const window = std::exchange(window_, nullptr);
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (window != nullptr && driver != nullptr && std::strcmp(driver, "x11") == 0) {
-    tolerate_late_x11_wakeups();
-  }
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);

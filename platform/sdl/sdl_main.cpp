@@ -14,6 +14,7 @@
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
 #include "platform/sdl/sdl_frontend.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
   // complain about sockets nobody asked for).
   if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
+  if (set("DISPLAY")) pc::window::filter_x11_errors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display(display_name() + ", SDL: " + SDL_GetError());
   // When no window system answers, SDL falls back to drivers that draw
   // nowhere; unless one of those was asked for, that is no display either.

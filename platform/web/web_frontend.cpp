@@ -1,0 +1,221 @@
+#include "platform/web/web_frontend.h"
+
+#include <dirent.h>
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/web/web_keys.h"
+
+// The page's side (platform/web/web_library.js).
+extern "C" {
+// Paints the canvas from 320 x 200 pixels of red, green, blue and alpha bytes.
+void paint13_page_present(const std::uint8_t* rgba);
+// Returns at the browser's next animation frame (an Asyncify import).
+void paint13_page_wait_frame();
+// The working folder changed: the page copies it to IndexedDB and lists it anew.
+void paint13_page_files_changed();
+// The editor has ended with `status`.
+void paint13_page_ended(int status);
+}
+
+namespace pc::web {
+
+namespace {
+
+constexpr double kFolderCheckIntervalMs = 250;
+
+std::size_t slot(PollKind kind) { return static_cast<std::size_t>(kind); }
+
+// FNV-1a over the names, file serial numbers, sizes and times of the
+// working folder's entries: a save renames a new file over the old one, so
+// even a save of the same size within the same second changes it.
+std::uint64_t folder_signature() {
+  std::uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      h ^= p[i];
+      h *= 1099511628211ull;
+    }
+  };
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat st {};
+    if (::stat(entry->d_name, &st) != 0) continue;
+    mix(entry->d_name, std::strlen(entry->d_name) + 1);
+    const std::uint64_t fields[3] = {static_cast<std::uint64_t>(st.st_ino),
+                                     static_cast<std::uint64_t>(st.st_size),
+                                     static_cast<std::uint64_t>(st.st_mtime)};
+    mix(fields, sizeof fields);
+  }
+  ::closedir(dir);
+  return h;
+}
+
+}  // namespace
+
+void WebFrontend::start() {
+  folder_signature_ = folder_signature();
+  next_folder_check_ms_ = emscripten_get_now() + kFolderCheckIntervalMs;
+}
+
+// --- Polls and delays -----------------------------------------------------
+
+void WebFrontend::poll(PollKind kind) {
+  present_if_due();
+  std::uint64_t& seen = seen_generation_[slot(kind)];
+  if (seen != machine().input_generation) {
+    seen = machine().input_generation;
+    frame_checked_ = false;  // the program runs again
+    return;
+  }
+  // This input has nothing new since the program last read it: the browser
+  // runs until its next frame, delivering the events that come meanwhile.
+  watch_folder();
+  wait_frame();
+  present_if_due();
+  seen = machine().input_generation;
+  frame_checked_ = false;
+}
+
+void WebFrontend::delay(unsigned ms) {
+  present_if_due();
+  emscripten_sleep(ms);
+  frame_checked_ = false;
+}
+
+void WebFrontend::wait_frame() {
+  paint13_page_wait_frame();
+  ++frame_;
+}
+
+void WebFrontend::watch_folder() {
+  const double now = emscripten_get_now();
+  if (now < next_folder_check_ms_) return;
+  next_folder_check_ms_ = now + kFolderCheckIntervalMs;
+  const std::uint64_t signature = folder_signature();
+  if (signature == folder_signature_) return;
+  folder_signature_ = signature;
+  paint13_page_files_changed();
+}
+
+void WebFrontend::exiting(int status) {
+  // The last picture (the text mode shows black), whatever frame this is.
+  if (picture_changed()) present();
+  folder_signature_ = folder_signature();
+  paint13_page_ended(status);
+}
+
+// --- Events ---------------------------------------------------------------
+
+void WebFrontend::pointer_moved(int x, int y) {
+  frame_checked_ = false;  // the pointer may have moved
+  pc::mouse_move(x, y);
+}
+
+void WebFrontend::button(int dom_button, bool down) {
+  MouseButton b = MouseButton::Left;
+  switch (dom_button) {
+    case 0:
+      b = MouseButton::Left;
+      break;
+    case 1:
+      b = MouseButton::Middle;
+      break;
+    case 2:
+      b = MouseButton::Right;
+      break;
+    default:
+      return;  // the back and forward buttons
+  }
+  const unsigned bit = 1u << static_cast<unsigned>(b);
+  if (down) {
+    held_buttons_ |= bit;
+  } else {
+    held_buttons_ &= ~bit;
+  }
+  pc::mouse_button(b, down);
+}
+
+bool WebFrontend::key(bool down, std::string_view code, std::string_view key, unsigned mods) {
+  const std::uint8_t make = make_code(code);
+  if (!down) {
+    if (make == 0) return false;
+    held_keys_[make] = false;
+    pc::scan_code(static_cast<std::uint8_t>(make | 0x80));
+    return true;
+  }
+  // A held key repeats as the keyboard's typematic does: its make code
+  // again, and its key word again.
+  if (make != 0) {
+    held_keys_[make] = true;
+    pc::scan_code(make);
+  }
+  const std::uint16_t word = key_word(code, key, mods);
+  // The keyboard interrupt fills the BIOS buffer; with interrupts off it
+  // does not run and the key is lost (the scan code still reaches port 60h).
+  if (word != 0 && machine().interrupts_enabled) pc::push_key(word);
+  return make != 0 || word != 0;
+}
+
+void WebFrontend::focus_lost() {
+  for (std::size_t make = 1; make < held_keys_.size(); ++make) {
+    if (!held_keys_[make]) continue;
+    held_keys_[make] = false;
+    pc::scan_code(static_cast<std::uint8_t>(make | 0x80));
+  }
+  for (int b = 0; b < 3; ++b) {
+    if ((held_buttons_ & (1u << b)) != 0) pc::mouse_button(static_cast<MouseButton>(b), false);
+  }
+  held_buttons_ = 0;
+}
+
+// --- Presenting -----------------------------------------------------------
+
+bool WebFrontend::picture_changed() const {
+  const Machine& m = machine();
+  if (m.mode != shown_mode_) return true;
+  if (m.mode != VideoMode::Vga256) return false;  // shown black, whatever memory holds
+  const bool pointer = m.pointer_level >= 0;
+  if (pointer != shown_pointer_) return true;
+  if (pointer && (m.mouse_x2 / 2 != shown_pointer_x2_ / 2 || m.mouse_y != shown_pointer_y_)) {
+    return true;
+  }
+  return std::memcmp(m.dac.data(), shown_dac_.data(), shown_dac_.size()) != 0 ||
+         std::memcmp(m.vram.data(), shown_vram_.data(), shown_vram_.size()) != 0;
+}
+
+void WebFrontend::present_if_due() {
+  // The frame is compared only when the program may have drawn, or an
+  // event may have moved the pointer, since it was last found unchanged;
+  // a change found within a frame already painted waits for the next one.
+  if (frame_checked_) return;
+  if (presented_ && presented_frame_ == frame_) return;
+  if (!presented_ || picture_changed()) present();
+  frame_checked_ = true;
+}
+
+void WebFrontend::present() {
+  const Machine& m = machine();
+  shown_mode_ = m.mode;
+  shown_pointer_ = m.pointer_level >= 0;
+  shown_pointer_x2_ = m.mouse_x2;
+  shown_pointer_y_ = m.mouse_y;
+  std::memcpy(shown_dac_.data(), m.dac.data(), shown_dac_.size());
+  std::memcpy(shown_vram_.data(), m.vram.data(), shown_vram_.size());
+
+  window::compose_picture(m, picture_);
+  // 0xAARRGGBB words to R, G, B, A bytes (the words are stored little-endian).
+  for (std::size_t i = 0; i < kScreenBytes; ++i) {
+    const std::uint32_t p = picture_[i];
+    rgba_[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+  }
+  paint13_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+  presented_ = true;
+  presented_frame_ = frame_;
+}
+
+}  // namespace pc::web

@@ -1,0 +1,94 @@
+// The web page front end: shows the machine's frame in the page's canvas
+// and feeds the page's keyboard and mouse events to the machine.
+//
+// The program polls its inputs without pause and never returns to the
+// browser; built with Asyncify, the front end hands control back to the
+// browser from its polls. Each kind of poll remembers the input generation
+// it last saw: a poll that finds a newer one returns at once, so every
+// input of the program learns of an event within the same turn of its
+// loop; a poll with nothing new yields until the browser's next animation
+// frame, and the page's event handlers change the machine meanwhile. The
+// canvas is painted only when display memory, the DAC or the pointer
+// changed since it was last painted, and at most once per animation frame.
+//
+// Files live in the working folder, which the page keeps in the browser's
+// IndexedDB: when the folder's listing changes (a save), the page is told,
+// and copies it there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/frontend.h"
+#include "platform/machine.h"
+#include "platform/sdl/frame_picture.h"
+
+namespace pc::web {
+
+class WebFrontend final : public Frontend {
+ public:
+  WebFrontend() = default;
+  WebFrontend(const WebFrontend&) = delete;
+  WebFrontend& operator=(const WebFrontend&) = delete;
+
+  // Takes note of the working folder as the page loaded it.
+  void start();
+
+  void poll(PollKind kind) override;
+  void delay(unsigned ms) override;
+  // Tells the page, which shows that the editor has ended and keeps the files.
+  void exiting(int status) override;
+
+  // Events from the page. Pointer positions are frame pixels.
+  void pointer_moved(int x, int y);
+  void button(int dom_button, bool down);
+  // A key pressed (`down`) or released: its physical `code`, its `key` and
+  // the modifier bits of web_keys.h. False when the PC keyboard has no such
+  // key and the press gives no key word, so the page may act on it itself.
+  bool key(bool down, std::string_view code, std::string_view key, unsigned mods);
+  // The page lost the focus: releases whatever is held, as the keyboard
+  // and the mouse would report it once the keys and buttons came up.
+  void focus_lost();
+
+ private:
+  // Paints the canvas when the picture changed, unless it was painted in
+  // this animation frame already.
+  void present_if_due();
+  bool picture_changed() const;
+  void present();
+  // Yields to the browser until its next animation frame.
+  void wait_frame();
+  // Tells the page when the working folder changed (checked a few times a second).
+  void watch_folder();
+
+  // Animation frames waited for so far, and the one of the last paint.
+  std::uint64_t frame_ = 0;
+  std::uint64_t presented_frame_ = 0;
+  bool presented_ = false;
+  // The frame was found equal to what the canvas shows, and neither the
+  // program nor an event has run since.
+  bool frame_checked_ = false;
+
+  // What the canvas shows.
+  std::array<std::uint8_t, kScreenBytes> shown_vram_{};
+  std::array<std::uint8_t, 768> shown_dac_{};
+  VideoMode shown_mode_ = VideoMode::Text80;
+  bool shown_pointer_ = false;
+  int shown_pointer_x2_ = 0;
+  int shown_pointer_y_ = 0;
+  window::Picture picture_{};
+  std::array<std::uint32_t, kScreenBytes> rgba_{};  // R, G, B, A bytes per pixel
+
+  // For each PollKind, the input generation its last poll saw.
+  std::array<std::uint64_t, 4> seen_generation_{~0ull, ~0ull, ~0ull, ~0ull};
+
+  std::uint64_t folder_signature_ = 0;
+  double next_folder_check_ms_ = 0;
+
+  // Keys and buttons held down, to release when the focus goes.
+  std::array<bool, 128> held_keys_{};
+  unsigned held_buttons_ = 0;
+};
+
+}  // namespace pc::web
