@@ -291,10 +291,25 @@ TEST_F(SafeSaveTest, MissingFolderFailsAndCreatesNothing) {
 }
 
 TEST_F(SafeSaveTest, ReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  // As root the save runs as an ordinary user, who owns the folder but may
+  // not write the file.
   const std::string path = PathOf("locked.pic");
   MakeFile(path, "keep", 0444);
-  EXPECT_FALSE(Write(path, "new"));
+  const bool as_root = ::geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(::chown(folder_.c_str(), 65534, 65534), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (as_root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    ::_exit(Write(path, "new") ? 12 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become an ordinary user here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a file the user may not write was replaced";
   EXPECT_EQ(ReadFile(path), "keep");
 }
 
@@ -331,6 +346,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, SafeSaveFailureTest,
                                            FailureCase{"LastByteFails", 4999, false},
                                            FailureCase{"CloseFails", 5000, true}),
                          CaseName());
+
+TEST_F(SafeSaveTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
+  // The save runs in a child; as root it first becomes an ordinary user, for
+  // whom the folder's permissions hold.
+  const std::string path = PathOf("kept.pic");
+  MakeFile(path, "old picture", 0644);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    ::_exit(Write(path, "new picture") ? 12 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(folder_.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become an ordinary user here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save into a read-only folder claimed success";
+  EXPECT_EQ(ReadFile(path), "old picture");
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"kept.pic"}));
+}
 
 TEST_F(SafeSaveTest, ShortWritesAreCarriedOn) {
   // A write that takes 7 bytes at a time still writes everything.

@@ -57,6 +57,16 @@ done
 export DISPLAY=:$(head -n1 "$work/display")
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
+# In a sanitized build, what the system's libraries under SDL keep until the
+# process ends (D-Bus, Xlib) is not paint13's leak.
+cat >"$work/lsan.supp" <<'SUPPRESSIONS'
+leak:libdbus-1.so
+leak:libX11.so
+leak:libxcb.so
+leak:libSDL2-2.0.so
+SUPPRESSIONS
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+
 "$paint13" --scale 2 >"$work/app.out" 2>"$work/app.err" </dev/null &
 app_pid=$!
 

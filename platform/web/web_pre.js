@@ -1,0 +1,83 @@
+// Runs inside paint13.js before the program starts. The editor's working
+// folder is /paint13, kept in the browser's IndexedDB: its files are
+// loaded from there before main runs, and copied back whenever the front
+// end sees the folder change (after a save) or the page adds a file.
+// Module.onFilesChanged(), when the page sets it, is called once the
+// folder is loaded and after each copy.
+Module['preRun'] = Module['preRun'] || [];
+if (typeof Module['preRun'] === 'function') Module['preRun'] = [Module['preRun']];
+
+Module.paint13Files = {
+  folder: '/paint13',
+  syncing: false,
+  again: false,
+
+  // Copies the folder to IndexedDB; a copy asked for while one runs
+  // follows it.
+  sync: function () {
+    var files = Module.paint13Files;
+    if (files.syncing) {
+      files.again = true;
+      return;
+    }
+    files.syncing = true;
+    FS.syncfs(false, function (err) {
+      files.syncing = false;
+      if (err) console.warn('paint13: cannot keep the pictures in this browser: ' + err);
+      if (files.again) {
+        files.again = false;
+        files.sync();
+        return;
+      }
+      files.changed();
+    });
+  },
+
+  changed: function () {
+    if (Module['onFilesChanged']) Module['onFilesChanged']();
+  },
+
+  // The ordinary files of the folder (not the hidden ones, whose names
+  // begin with a dot), by name, with their sizes in bytes.
+  list: function () {
+    var folder = Module.paint13Files.folder;
+    var out = [];
+    FS.readdir(folder).forEach(function (name) {
+      if (name.charAt(0) === '.') return;
+      var st = FS.stat(folder + '/' + name);
+      if (FS.isFile(st.mode)) out.push({ name: name, size: st.size });
+    });
+    out.sort(function (a, b) { return a.name < b.name ? -1 : a.name > b.name ? 1 : 0; });
+    return out;
+  },
+
+  read: function (name) {
+    return FS.readFile(Module.paint13Files.folder + '/' + name);
+  },
+
+  // Puts `bytes` into the folder as `name` and keeps it. The name must be
+  // one the editor can load: no folders, not hidden.
+  write: function (name, bytes) {
+    if (!Module.paint13Files.goodName(name)) throw new Error('not a usable file name: ' + name);
+    FS.writeFile(Module.paint13Files.folder + '/' + name, bytes);
+    Module.paint13Files.sync();
+  },
+
+  goodName: function (name) {
+    return typeof name === 'string' && name.length > 0 && name.length <= 255 &&
+        name.charAt(0) !== '.' && name.indexOf('/') < 0 && name.indexOf('\0') < 0;
+  },
+};
+
+Module['preRun'].push(function () {
+  var folder = Module.paint13Files.folder;
+  FS.mkdir(folder);
+  FS.mount(IDBFS, {}, folder);
+  FS.chdir(folder);
+  addRunDependency('paint13-files');
+  FS.syncfs(true, function (err) {
+    if (err) console.warn('paint13: cannot load the pictures kept in this browser: ' + err);
+    removeRunDependency('paint13-files');
+    Module.paint13Files.changed();
+  });
+});

@@ -1,0 +1,214 @@
+// The page around the editor: sizes its canvas, hands the mouse and the
+// keyboard to it, lists the files of its working folder with a download
+// link each, and puts files that are dropped on the page (or picked with
+// the file button) into that folder under their own names. Loaded before
+// paint13.js, which picks up the Module object set up here.
+'use strict';
+
+(function () {
+  var FRAME_W = 320;
+  var FRAME_H = 200;
+
+  var canvas = document.getElementById('screen');
+  var area = document.getElementById('screen-area');
+  var notice = document.getElementById('notice');
+  var endedBox = document.getElementById('ended');
+  var fileList = document.getElementById('file-list');
+  var fileButton = document.getElementById('add-file');
+  var message = document.getElementById('message');
+
+  var ready = false;  // the program's functions can be called
+  var ended = false;
+  var heldButtons = 0;  // mouse buttons pressed on the canvas and not yet released
+  var encoder = new TextEncoder();
+  var downloadUrls = [];
+
+  // --- The canvas's size: the largest whole-number scale that fits -------
+
+  function layOut() {
+    var w = area.clientWidth;
+    var h = area.clientHeight;
+    var scale = Math.max(1, Math.floor(Math.min(w / FRAME_W, h / FRAME_H)));
+    canvas.style.width = FRAME_W * scale + 'px';
+    canvas.style.height = FRAME_H * scale + 'px';
+    canvas.dataset.scale = String(scale);
+  }
+  window.addEventListener('resize', layOut);
+  layOut();
+
+  // --- The mouse ------------------------------------------------------------
+
+  // The frame pixel under a mouse event, clamped to the frame.
+  function framePoint(e) {
+    var r = canvas.getBoundingClientRect();
+    var x = Math.floor((e.clientX - r.left) * FRAME_W / r.width);
+    var y = Math.floor((e.clientY - r.top) * FRAME_H / r.height);
+    return [Math.min(FRAME_W - 1, Math.max(0, x)), Math.min(FRAME_H - 1, Math.max(0, y))];
+  }
+
+  function movePointer(e) {
+    var p = framePoint(e);
+    Module._paint13_pointer(p[0], p[1]);
+  }
+
+  canvas.addEventListener('mousedown', function (e) {
+    e.preventDefault();  // no text selection, no drag; the focus is set here
+    canvas.focus();
+    if (!ready || ended || e.button > 2) return;
+    movePointer(e);
+    heldButtons |= 1 << e.button;
+    Module._paint13_button(e.button, 1);
+  });
+  // Over the canvas, and anywhere while a button pressed on it is held.
+  window.addEventListener('mousemove', function (e) {
+    if (!ready || ended) return;
+    if (e.target === canvas || heldButtons !== 0) movePointer(e);
+  });
+  window.addEventListener('mouseup', function (e) {
+    if (!ready || ended || e.button > 2 || (heldButtons & (1 << e.button)) === 0) return;
+    movePointer(e);
+    heldButtons &= ~(1 << e.button);
+    Module._paint13_button(e.button, 0);
+  });
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // --- The keyboard ---------------------------------------------------------
+
+  // Keys the browser keeps for itself: reload, full screen, its tools, and
+  // whatever goes with Ctrl or Meta.
+  function browserKey(e) {
+    return e.ctrlKey || e.metaKey || e.key === 'F5' || e.key === 'F11' || e.key === 'F12';
+  }
+
+  // Writes the event's code and key, each ended by a zero byte, where the
+  // program reads them.
+  function putKeyText(e) {
+    var size = Module._paint13_key_text_size();
+    var at = Module._paint13_key_text();
+    var bytes = encoder.encode(e.code + '\0' + e.key + '\0');
+    if (bytes.length > size) bytes = encoder.encode(e.code + '\0\0');
+    if (bytes.length > size) return false;
+    Module.HEAPU8.set(bytes, at);
+    return true;
+  }
+
+  function key(e, down) {
+    if (!ready || ended || e.isComposing) return;
+    // A button, a link or the file picker with the focus keeps its keys.
+    var focus = document.activeElement;
+    if (focus && focus !== document.body && focus !== canvas) return;
+    if (!putKeyText(e)) return;
+    var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    var taken = Module._paint13_key(down ? 1 : 0, mods) !== 0;
+    // Tab among them: the focus stays on the editor.
+    if (taken && !browserKey(e)) e.preventDefault();
+  }
+  window.addEventListener('keydown', function (e) { key(e, true); });
+  window.addEventListener('keyup', function (e) { key(e, false); });
+
+  window.addEventListener('blur', function () {
+    heldButtons = 0;
+    if (ready && !ended) Module._paint13_focus_lost();
+  });
+
+  // --- Files ----------------------------------------------------------------
+
+  function say(text) {
+    message.textContent = text;
+  }
+
+  function listFiles() {
+    downloadUrls.forEach(function (url) { URL.revokeObjectURL(url); });
+    downloadUrls = [];
+    fileList.textContent = '';
+    var files = Module.paint13Files.list();
+    if (files.length === 0) {
+      var none = document.createElement('li');
+      none.textContent = 'none yet (S saves one)';
+      fileList.appendChild(none);
+    }
+    files.forEach(function (f) {
+      var item = document.createElement('li');
+      var link = document.createElement('a');
+      var url = URL.createObjectURL(new Blob([Module.paint13Files.read(f.name)],
+                                             { type: 'application/octet-stream' }));
+      downloadUrls.push(url);
+      link.href = url;
+      link.download = f.name;
+      link.textContent = f.name;
+      link.title = 'Download ' + f.name;
+      var size = document.createElement('span');
+      size.className = 'size';
+      size.textContent = ' ' + f.size + ' bytes';
+      item.appendChild(link);
+      item.appendChild(size);
+      fileList.appendChild(item);
+    });
+  }
+
+  function addFiles(fileObjects) {
+    Array.prototype.forEach.call(fileObjects, function (file) {
+      if (!Module.paint13Files.goodName(file.name)) {
+        say('"' + file.name + '" cannot be loaded by that name; rename it first.');
+        return;
+      }
+      file.arrayBuffer().then(function (buffer) {
+        Module.paint13Files.write(file.name, new Uint8Array(buffer));
+        say('Added ' + file.name + ': L and its name load it.');
+      }, function (err) {
+        say('Cannot read ' + file.name + ': ' + err);
+      });
+    });
+  }
+
+  fileButton.addEventListener('change', function () {
+    addFiles(fileButton.files);
+    fileButton.value = '';
+    canvas.focus();
+  });
+  document.addEventListener('dragover', function (e) {
+    e.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', function (e) {
+    if (e.relatedTarget === null) document.body.classList.remove('dragging');
+  });
+  document.addEventListener('drop', function (e) {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    if (e.dataTransfer && e.dataTransfer.files.length > 0) addFiles(e.dataTransfer.files);
+  });
+  // Whatever a save left to copy goes to IndexedDB before the page goes.
+  window.addEventListener('pagehide', function () {
+    if (Module.paint13Files) Module.paint13Files.sync();
+  });
+
+  // --- The program ----------------------------------------------------------
+
+  window.Module = {
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    onRuntimeInitialized: function () {
+      ready = true;
+      notice.hidden = true;
+      canvas.focus();
+    },
+    onFirstFrame: function (ms) {
+      window.paint13FirstFrameMs = ms;
+      console.log('paint13: first frame ' + ms.toFixed(1) + ' ms after the page began to load');
+    },
+    onFilesChanged: listFiles,
+    onEditorEnded: function (status) {
+      ended = true;
+      endedBox.hidden = false;
+      window.paint13ExitStatus = status;
+    },
+    onAbort: function (what) {
+      ended = true;
+      notice.hidden = false;
+      notice.textContent = 'The editor stopped: ' + what;
+    },
+  };
+  if (typeof WebAssembly !== 'object') notice.textContent = 'This browser cannot run WebAssembly.';
+})();
