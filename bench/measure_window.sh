@@ -7,7 +7,8 @@
 # PAINT13 defaults to build/paint13 in the source tree, IDLE_SECONDS to 10.
 # Prints "first frame: N ms" (as the program reports it: from its start to
 # its first present) and "idle CPU: X% of one core" (user and system time
-# from /proc/PID/stat over the idle seconds, the window left alone).
+# from /proc/PID/stat over the idle seconds, the window left alone; the
+# kernel counts in clock ticks, so over 10 s the figure is good to 0.1%).
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,7 +48,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [[ -s $work/display ]] || die "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 PAINT13_REPORT_FIRST_FRAME=1 "$paint13" >"$work/app.out" 2>"$work/app.err" </dev/null &

@@ -54,16 +54,15 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [[ -s $work/display ]] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=:$(head -n1 "$work/display")
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # In a sanitized build, what the system's libraries under SDL keep until the
-# process ends (D-Bus, Xlib) is not paint13's leak.
+# process ends (D-Bus, which SDL opens for the screen saver and input methods)
+# is not paint13's leak.
 cat >"$work/lsan.supp" <<'SUPPRESSIONS'
 leak:libdbus-1.so
-leak:libX11.so
-leak:libxcb.so
-leak:libSDL2-2.0.so
 SUPPRESSIONS
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 

@@ -102,8 +102,9 @@ bool set(const char* name) {
 
 // Which display was tried, for the message when none opens.
 std::string display_name() {
-  if (set("DISPLAY"))
+  if (set("DISPLAY")) {
     return std::string("no X server answers at DISPLAY=") + std::getenv("DISPLAY");
+  }
   if (set("WAYLAND_DISPLAY")) {
     return std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") +
            std::getenv("WAYLAND_DISPLAY");

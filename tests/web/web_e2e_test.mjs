@@ -1,0 +1,452 @@
+// The web page end to end, in Debian's Chromium driven by playwright-core:
+// paints with the mouse and both colour bars, makes a new canvas with N,
+// switches the format with Tab, saves with S, reloads the page and loads
+// the picture again with L; downloads it from the page's file list, adds
+// it back with the file button and by dropping it, and loads those; ends
+// the editor with Esc. Every expected colour is read from the editor's
+// own screen (the colour bars, an empty cell, the gaps between cells).
+// Also measures the time to the first frame and the page's CPU use while
+// it idles, and prints both (they are reported, not checked).
+//
+// Usage: node web_e2e_test.mjs PAGE_FOLDER [CHROMIUM]
+// PAGE_FOLDER holds the built page (build-web/web); CHROMIUM defaults to
+// the chromium on PATH.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const pageFolder = process.argv[2];
+const chromiumPath = process.argv[3] || whichChromium();
+if (!pageFolder || !fs.existsSync(path.join(pageFolder, 'index.html'))) {
+  console.error('usage: node web_e2e_test.mjs PAGE_FOLDER [CHROMIUM] (PAGE_FOLDER with index.html)');
+  process.exit(2);
+}
+
+const WAIT_MS = 20000;  // the longest wait for the page to show something
+const CELL = 4;         // a canvas cell on the screen: a 3 x 3 square and a gap
+const PREVIEW_X = 202;  // the picture at its real size, top left
+const PREVIEW_Y = 0;
+const PARK = [120, 100];  // an empty part of the screen, for the pointer
+
+let passed = 0;
+let failed = 0;
+
+function check(ok, what) {
+  if (ok) {
+    passed += 1;
+    console.log(`ok   ${what}`);
+  } else {
+    failed += 1;
+    console.log(`FAIL ${what}`);
+  }
+  return ok;
+}
+
+function whichChromium() {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  return '/usr/bin/chromium';
+}
+
+// --- A static file server for the page, on the loopback address ----------
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+const requested = [];
+
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    requested.push(name);
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(path.resolve(root))) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, {
+        'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'cache-control': 'no-store',
+      });
+      res.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- The screen, read back from the canvas --------------------------------
+
+async function screen(page) {
+  const data = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+  });
+  return {
+    at(x, y) {
+      const i = (y * 320 + x) * 4;
+      return [data[i], data[i + 1], data[i + 2]];
+    },
+  };
+}
+
+const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+const show = (c) => `rgb(${c.join(',')})`;
+
+// The 3 x 3 square of cell (cx, cy) all in `colour`.
+function squareIs(s, cx, cy, colour) {
+  for (let dy = 0; dy < 3; dy++) {
+    for (let dx = 0; dx < 3; dx++) {
+      if (!same(s.at(CELL * cx + dx, CELL * cy + dy), colour)) return false;
+    }
+  }
+  return true;
+}
+
+// Waits until `test(screen)` holds; false if it never does.
+async function waitForScreen(page, test) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    if (test(await screen(page))) return true;
+    if (Date.now() > deadline) return false;
+    await page.waitForTimeout(25);
+  }
+}
+
+// The canvas as a picture of `cells` (cells[cy][cx] a colour) with
+// `gap` between the squares and the same picture at real size.
+function showsPicture(s, cells, gap) {
+  for (let cy = 0; cy < cells.length; cy++) {
+    for (let cx = 0; cx < cells[cy].length; cx++) {
+      if (!squareIs(s, cx, cy, cells[cy][cx])) return false;
+      if (!same(s.at(PREVIEW_X + cx, PREVIEW_Y + cy), cells[cy][cx])) return false;
+      if (!same(s.at(CELL * cx + 3, CELL * cy + 3), gap)) return false;
+    }
+  }
+  const w = cells[0].length;
+  const h = cells.length;
+  // Nothing past the picture's right and bottom edges.
+  return squareIs(s, w, 0, gap) && squareIs(s, 0, h, gap) &&
+      !same(s.at(PREVIEW_X + w, PREVIEW_Y), cells[0][w - 1]) &&
+      !same(s.at(PREVIEW_X, PREVIEW_Y + h), cells[h - 1][0]);
+}
+
+function grid(w, h, colour) {
+  return Array.from({ length: h }, () => Array.from({ length: w }, () => colour));
+}
+
+// --- Input ----------------------------------------------------------------
+
+async function canvasBox(page) {
+  return page.locator('#screen').boundingBox();
+}
+
+// The middle of frame pixel (x, y) in page coordinates.
+async function pagePoint(page, x, y) {
+  const b = await canvasBox(page);
+  return [b.x + (x + 0.5) * b.width / 320, b.y + (y + 0.5) * b.height / 200];
+}
+
+async function clickFrame(page, x, y) {
+  const [px, py] = await pagePoint(page, x, y);
+  await page.mouse.move(px, py);
+  await page.mouse.down();
+  await page.mouse.up();
+}
+
+async function park(page) {
+  const [px, py] = await pagePoint(page, PARK[0], PARK[1]);
+  await page.mouse.move(px, py);
+}
+
+async function typeLine(page, text) {
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
+async function openPage(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
+  return page.evaluate(() => window.paint13FirstFrameMs);
+}
+
+async function listedFiles(page) {
+  return page.$$eval('#file-list a', (links) => links.map((a) => a.textContent));
+}
+
+async function waitForListed(page, name) {
+  try {
+    await page.waitForFunction(
+        (n) => Array.from(document.querySelectorAll('#file-list a')).some((a) => a.textContent === n),
+        name, { timeout: WAIT_MS });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Loads `name` with L and waits for `cells` to show.
+async function load(page, name, cells, gap) {
+  await page.keyboard.press('l');
+  await typeLine(page, name);
+  await park(page);
+  return waitForScreen(page, (s) => showsPicture(s, cells, gap));
+}
+
+// A new canvas of w x h with N.
+async function newCanvas(page, w, h, empty, gap) {
+  await page.keyboard.press('n');
+  await typeLine(page, String(w));
+  await typeLine(page, String(h));
+  return waitForScreen(page, (s) => showsPicture(s, grid(w, h, empty), gap));
+}
+
+// --- CPU use while idle ---------------------------------------------------
+
+// User and system CPU seconds of every process below this one (the browser's).
+function browserCpuSeconds() {
+  const tick = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
+  const parent = new Map();
+  const cpu = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parent.set(Number(entry), Number(fields[1]));
+    cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / tick);
+  }
+  let total = 0;
+  for (const [pid, seconds] of cpu) {
+    for (let p = parent.get(pid); p !== undefined && p > 1; p = parent.get(p)) {
+      if (p === process.pid) {
+        total += seconds;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+async function measureIdle(page, seconds) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const taskSeconds = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const t0 = await taskSeconds();
+  const c0 = browserCpuSeconds();
+  const w0 = performance.now();
+  await page.waitForTimeout(seconds * 1000);
+  const t1 = await taskSeconds();
+  const c1 = browserCpuSeconds();
+  const wall = (performance.now() - w0) / 1000;
+  await cdp.detach();
+  return { wall, mainThread: (t1 - t0) / wall, processes: (c1 - c0) / wall };
+}
+
+// --- The test -------------------------------------------------------------
+
+async function run(page, url) {
+  const firstFrames = [];
+  firstFrames.push(await openPage(page, url));
+
+  // The canvas: a whole-number scale, the largest that fits, crisp.
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const a = document.getElementById('screen-area');
+    const st = getComputedStyle(c);
+    return { w: c.clientWidth, h: c.clientHeight, areaW: a.clientWidth, areaH: a.clientHeight,
+             rendering: st.imageRendering, cursor: st.cursor };
+  });
+  const scale = layout.w / 320;
+  check(Number.isInteger(scale) && scale >= 1 && layout.h === 200 * scale,
+      `the canvas is scaled by a whole number (${layout.w} x ${layout.h})`);
+  check(320 * (scale + 1) > layout.areaW || 200 * (scale + 1) > layout.areaH,
+      `the scale ${scale} is the largest that fits ${layout.areaW} x ${layout.areaH}`);
+  check(layout.rendering === 'pixelated', `image-rendering is ${layout.rendering}`);
+  check(layout.cursor === 'none', 'the host pointer is hidden over the canvas (the editor draws its own)');
+
+  await park(page);
+  let s = await screen(page);
+  const empty = s.at(0, 0);  // an empty cell
+  const gap = s.at(3, 3);    // between the cells
+  check(!same(empty, gap), `cells (${show(empty)}) stand out from the gaps (${show(gap)})`);
+  check(showsPicture(s, grid(20, 20, empty), gap), 'the editor starts with an empty 20 x 20 picture');
+
+  // The pointer: our arrow follows the mouse over the frame.
+  const arrowAt = s.at(PARK[0] + 1, PARK[1] + 3);
+  check(!same(arrowAt, s.at(PARK[0] + 30, PARK[1] + 3)), 'the pointer is drawn where the mouse is');
+
+  // The palette bar: 16 x 16 colours of 4 x 4 pixels from (255, 135).
+  const paletteAt = [255 + 4 * 2 + 1, 135 + 4 * 5 + 1];
+  const p = s.at(...paletteAt);
+  // The bar of defined colours: 4 x 4 colours of 16 x 16 pixels from (256, 72).
+  const definedAt = [256 + 16 * 1 + 8, 72 + 16 * 2 + 8];
+  const q = s.at(...definedAt);
+  check(!same(p, empty) && !same(q, empty) && !same(p, q),
+      `two colours to paint with: ${show(p)} and ${show(q)}`);
+
+  await clickFrame(page, ...paletteAt);
+  await clickFrame(page, CELL * 2 + 1, CELL * 3 + 1);
+  await park(page);
+  const painted = grid(20, 20, empty);
+  painted[3][2] = p;
+  check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
+      'a colour from the palette bar paints cell (2, 3) and its pixel in the small picture');
+
+  await clickFrame(page, ...definedAt);
+  await clickFrame(page, CELL * 4 + 1, CELL * 1 + 1);
+  await park(page);
+  painted[1][4] = q;
+  check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
+      'a defined colour paints cell (4, 1)');
+
+  // N with a size: the prompt box shows, then the new canvas.
+  const beforePrompt = await screen(page);
+  await page.keyboard.press('n');
+  check(await waitForScreen(page, (sc) => !same(sc.at(100, 60), beforePrompt.at(100, 60)) &&
+                                          !same(sc.at(150, 140), beforePrompt.at(150, 140))),
+      'N opens the size prompt');
+  await typeLine(page, '5');
+  await typeLine(page, '4');
+  await park(page);
+  check(await waitForScreen(page, (sc) => showsPicture(sc, grid(5, 4, empty), gap)),
+      'N, 5, 4 makes an empty 5 x 4 canvas (squares at x 0-18, y 0-14; small picture at 202-206, 0-3)');
+
+  // Paint on it: q at (1, 1), p at (3, 2).
+  const picture = grid(5, 4, empty);
+  await clickFrame(page, CELL * 1 + 1, CELL * 1 + 1);  // q is still the colour
+  picture[1][1] = q;
+  await clickFrame(page, ...paletteAt);
+  await clickFrame(page, CELL * 3 + 1, CELL * 2 + 1);
+  picture[2][3] = p;
+  await park(page);
+  check(await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)), 'the 5 x 4 canvas takes paint');
+
+  // Tab switches the format on the key line, and the focus stays on the editor.
+  const typeWord = (sc) => {
+    const out = [];
+    for (let y = 190; y < 200; y++) for (let x = 160; x < 200; x++) out.push(sc.at(x, y).join(','));
+    return out.join(' ');
+  };
+  const format0 = typeWord(await screen(page));
+  await page.keyboard.press('Tab');
+  check(await waitForScreen(page, (sc) => typeWord(sc) !== format0), 'Tab changes the format on the key line');
+  check(await page.evaluate(() => document.activeElement && document.activeElement.id === 'screen'),
+      'the focus stays on the editor after Tab');
+  await page.keyboard.press('Tab');
+  check(await waitForScreen(page, (sc) => typeWord(sc) === format0), 'Tab again brings the first format back');
+
+  // S saves; the page lists the file.
+  await page.keyboard.press('s');
+  await typeLine(page, 'web1');
+  await park(page);
+  check(await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)), 'the editor shows the picture after S');
+  check(await waitForListed(page, 'web1'), 'the saved file is listed on the page');
+
+  // A reload starts the editor afresh; the file is still there and loads.
+  await page.reload();
+  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
+  firstFrames.push(await page.evaluate(() => window.paint13FirstFrameMs));
+  await park(page);
+  check(await waitForScreen(page, (sc) => showsPicture(sc, grid(20, 20, empty), gap)),
+      'after a reload the editor starts with an empty picture again');
+  check(await waitForListed(page, 'web1'), 'the saved file is still listed after the reload');
+  check(await load(page, 'web1', picture, gap), 'L web1 loads the saved cells after the reload');
+
+  // The download link gives the file's bytes.
+  const download = page.waitForEvent('download', { timeout: WAIT_MS });
+  await page.locator('#file-list a', { hasText: 'web1' }).click();
+  const saved = fs.readFileSync(await (await download).path());
+  const kept = Buffer.from(await page.evaluate(() => Array.from(Module.paint13Files.read('web1'))));
+  check(saved.length > 0 && saved.equals(kept), `the download link gives the saved file (${saved.length} bytes)`);
+
+  // The file button and a drop put files in the editor's folder under their names.
+  await page.setInputFiles('#add-file', { name: 'copy1', mimeType: 'application/octet-stream', buffer: saved });
+  check(await waitForListed(page, 'copy1'), 'a file picked with the file button is listed');
+  await page.evaluate((bytes) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new Uint8Array(bytes)], 'dropped1'));
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      document.getElementById('screen').dispatchEvent(
+          new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }));
+    }
+  }, Array.from(saved));
+  check(await waitForListed(page, 'dropped1'), 'a file dropped on the page is listed');
+
+  await page.locator('#screen').focus();
+  check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas');
+  check(await load(page, 'copy1', picture, gap), 'L copy1 loads the file added with the file button');
+
+  await page.reload();
+  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
+  firstFrames.push(await page.evaluate(() => window.paint13FirstFrameMs));
+  const names = await listedFiles(page);
+  check(['copy1', 'dropped1', 'web1'].every((n) => names.includes(n)),
+      `the added files are kept too (${names.join(', ')})`);
+  check(await load(page, 'dropped1', picture, gap), 'L dropped1 loads the dropped file after a reload');
+
+  // Idle: the editor waits in its loop.
+  await park(page);
+  await page.waitForTimeout(1000);
+  const idle = await measureIdle(page, 10);
+
+  // Esc ends the editor.
+  await page.keyboard.press('Escape');
+  try {
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: WAIT_MS });
+    check((await page.locator('#ended').innerText()).includes('The editor has ended'),
+        'Esc ends the editor and the page says so');
+  } catch {
+    check(false, 'Esc ends the editor and the page says so');
+  }
+
+  const outside = requested.filter((n) => !['/index.html', '/paint13_page.js', '/paint13.js', '/paint13.wasm'].includes(n));
+  check(outside.length === 0, `the page asks for nothing but its own four files${outside.length ? ': ' + outside.join(', ') : ''}`);
+
+  console.log(`web_e2e: first frame ${firstFrames.map((ms) => ms.toFixed(0)).join(', ')} ms after the page began to load (first visit, reloads)`);
+  console.log(`web_e2e: idle over ${idle.wall.toFixed(1)} s: renderer main thread busy ${(100 * idle.mainThread).toFixed(2)} %, ` +
+      `all browser processes ${(100 * idle.processes).toFixed(2)} % of one core`);
+}
+
+const server = await serve(pageFolder);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  headless: true,
+  args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+try {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, acceptDownloads: true });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.log(`page error: ${e}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warning') console.log(`page console: ${m.text()}`);
+  });
+  await run(page, url);
+} catch (e) {
+  check(false, `the test ran to its end (${e && e.stack ? e.stack : e})`);
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 && passed > 0 ? 0 : 1);
