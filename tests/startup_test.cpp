@@ -2,9 +2,15 @@
 // with a front end that ends the editor once its loop runs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "GMODE_13/GMODE_13.h"
 #include "editor/editor_main.h"
+#include "editor/file_commands.h"
 #include "editor/paint_class.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
@@ -77,6 +83,32 @@ TEST_F(StartUp, APaletteBufferThatCannotBeHadIsReportedAndStartUpGoesOn) {
   EXPECT_EQ(frontend_.passes_, 1);
   ASSERT_NE(Paint, nullptr);
   EXPECT_EQ(Paint->Cell[19][19], 15);
+}
+
+// New with sizes typed ahead, the canvas object itself not to be had: the
+// program ends with the canvas message, as when its cells cannot be had.
+void NewWithTheObjectFailing(const std::string& out) {
+  if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::abort();
+  for (std::uint16_t key : {0x0635, 0x1C0D, 0x0534, 0x1C0D}) pc::push_key(key);  // 5 Enter 4 Enter
+  pc::heap_fail_after(1);
+  New();
+}
+
+TEST(NewCommand, ACanvasObjectThatCannotBeHadEndsTheProgramWithTheMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  pc::reset_machine();
+  vga256();
+  Paint = new PaintClass(20, 20);
+  const std::string out =
+      (std::filesystem::path(::testing::TempDir()) / "new_object_failing.out").string();
+  EXPECT_EXIT(NewWithTheObjectFailing(out), ::testing::ExitedWithCode(1), "");
+  std::ifstream in(out, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "Sorry, not enough memory to make 5 * 4 image");
+  std::filesystem::remove(out);
+  delete Paint;  // New deleted it in the child only
+  Paint = nullptr;
+  pc::set_frontend(nullptr);
 }
 
 }  // namespace

@@ -437,7 +437,7 @@ const browser = await chromium.launch({
 try {
   const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, acceptDownloads: true });
   const page = await context.newPage();
-  page.on('pageerror', (e) => console.log(`page error: ${e}`));
+  page.on('pageerror', (e) => console.log(`page error: ${e.stack || e}`));
   page.on('console', (m) => {
     if (m.type() === 'error' || m.type() === 'warning') console.log(`page console: ${m.text()}`);
   });
