@@ -23,9 +23,11 @@ for target in bmp_reader pic_reader script_parser; do
   mkdir -p "$work" "$findings"
   log="$build/$target.log"
   status=0
+  seeds="fuzz/corpus/$target"
+  [ -d "fuzz/regressions/$target" ] && seeds="$seeds fuzz/regressions/$target"
+  # shellcheck disable=SC2086
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "$work" "fuzz/corpus/$target" \
-    "fuzz/regressions/$target" >"$log" 2>&1 || status=$?
+    -print_final_stats=1 -artifact_prefix="$findings/" "$work" $seeds >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   if [ "$status" -ne 0 ]; then
     failed=1

@@ -4,6 +4,8 @@
 //
 // The page has mounted the working folder and loaded its files from
 // IndexedDB before main runs (platform/web/web_pre.js).
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string_view>
 
@@ -58,6 +60,9 @@ void paint13_focus_lost() {
 }  // extern "C"
 
 int main() {
+  // Emscripten starts with a umask of 0777, which would leave a saved
+  // picture unreadable (mode 0); files here are made as a shell would make them.
+  ::umask(022);
   the_page = new pc::web::WebFrontend;
   the_page->start();
   pc::set_frontend(the_page);

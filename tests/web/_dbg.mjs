@@ -1,6 +1,6 @@
 import { chromium } from 'playwright-core';
 import http from 'node:http'; import fs from 'node:fs'; import path from 'node:path';
-const root = '/work/main/build-web/web';
+const root = '/work/main/build-dbg/web';
 const types = {'.html':'text/html','.js':'text/javascript','.wasm':'application/wasm'};
 const server = http.createServer((req,res)=>{ const p = path.join(root, decodeURIComponent(new URL(req.url,'http://x').pathname).replace(/\/$/,'/index.html')); fs.readFile(p,(e,d)=>{ if(e){res.writeHead(404);res.end();return;} res.writeHead(200,{'content-type':types[path.extname(p)]||'application/octet-stream'}); res.end(d);});});
 await new Promise(r=>server.listen(0,'127.0.0.1',r));
@@ -17,6 +17,7 @@ await page.mouse.move(...at(17,5)); await page.mouse.down(); await page.mouse.up
 await page.mouse.move(...at(120,100));
 await page.waitForTimeout(500);
 await page.screenshot({path:'/tmp/web3.png'});
+await page.evaluate(()=>{ const E = FS.ErrnoError; const P = function(errno,node){ const r = new E(errno,node); if (errno !== 44) console.log('ErrnoError', errno, node && node.name, new Error().stack.split('\n').slice(1,8).join(' | ')); return r; }; P.prototype = E.prototype; FS.ErrnoError = P; });
 await page.keyboard.press('s'); await page.keyboard.type('web1'); await page.keyboard.press('Enter');
 await page.waitForTimeout(1000);
 console.log(await page.evaluate(()=>JSON.stringify(Module.paint13Files.list())));

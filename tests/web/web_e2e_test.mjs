@@ -160,11 +160,24 @@ async function pagePoint(page, x, y) {
   return [b.x + (x + 0.5) * b.width / 320, b.y + (y + 0.5) * b.height / 200];
 }
 
+// A press and a release that come before the editor has read the mouse
+// count as one click (as on the PC, whose driver keeps only the state):
+// after a click the browser draws a few frames, each of which lets the
+// editor's loop read its inputs.
+async function settle(page) {
+  await page.evaluate(() => new Promise((done) => {
+    let frames = 4;
+    const next = () => (--frames === 0 ? done() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }));
+}
+
 async function clickFrame(page, x, y) {
   const [px, py] = await pagePoint(page, x, y);
   await page.mouse.move(px, py);
   await page.mouse.down();
   await page.mouse.up();
+  await settle(page);
 }
 
 async function park(page) {
