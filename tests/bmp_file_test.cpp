@@ -31,6 +31,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/vga_palette.h"
+#include "support/key_poll_camera.h"
 #include "support/screen_diff.h"
 
 namespace {
@@ -50,25 +51,7 @@ struct CaseName {
   }
 };
 
-// Takes a picture of the screen the first time the program asks whether a
-// key is waiting.
-class KeyPollCamera : public pc::Frontend {
- public:
-  void poll(pc::PollKind kind) override {
-    if (kind == pc::PollKind::KeyStatus && !taken_) {
-      screen_ = test_support::CaptureScreen();
-      taken_ = true;
-    }
-  }
-  void delay(unsigned) override {}
-  void exiting(int) override {}
-  bool taken() const { return taken_; }
-  const Screen& screen() const { return screen_; }
-
- private:
-  bool taken_ = false;
-  Screen screen_{};
-};
+using test_support::KeyPollCamera;
 
 void Put16(Bytes& b, std::size_t at, std::uint32_t v) {
   b[at] = static_cast<std::uint8_t>(v);

@@ -25,6 +25,7 @@
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "support/key_poll_camera.h"
 #include "support/screen_diff.h"
 
 namespace {
@@ -34,25 +35,7 @@ using test_support::Screen;
 constexpr std::uint16_t kEnterKey = 0x1C0D;
 constexpr char kNotPic[] = "Not a PIC file format";
 
-// Takes a picture of the screen the first time the program asks whether a
-// key is waiting.
-class KeyPollCamera : public pc::Frontend {
- public:
-  void poll(pc::PollKind kind) override {
-    if (kind == pc::PollKind::KeyStatus && !taken_) {
-      screen_ = test_support::CaptureScreen();
-      taken_ = true;
-    }
-  }
-  void delay(unsigned) override {}
-  void exiting(int) override {}
-  bool taken() const { return taken_; }
-  const Screen& screen() const { return screen_; }
-
- private:
-  bool taken_ = false;
-  Screen screen_{};
-};
+using test_support::KeyPollCamera;
 
 // Names each parameterised case after its `name` field.
 struct CaseName {

@@ -35,6 +35,7 @@
 #include "platform/frontend.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
+#include "support/key_poll_camera.h"
 #include "support/screen_diff.h"
 
 namespace {
@@ -443,25 +444,7 @@ TEST_F(SafeSaveTest, FullTmpfsFailsTheWrite) {
 
 // --- What the writers tell the user ---------------------------------------------
 
-// Takes a picture of the screen the first time the program asks whether a
-// key is waiting.
-class KeyPollCamera : public pc::Frontend {
- public:
-  void poll(pc::PollKind kind) override {
-    if (kind == pc::PollKind::KeyStatus && !taken_) {
-      screen_ = test_support::CaptureScreen();
-      taken_ = true;
-    }
-  }
-  void delay(unsigned) override {}
-  void exiting(int) override {}
-  bool taken() const { return taken_; }
-  const Screen& screen() const { return screen_; }
-
- private:
-  bool taken_ = false;
-  Screen screen_{};
-};
+using test_support::KeyPollCamera;
 
 // Console text as mode 13h draws it from the cursor: each glyph's 8 x 8
 // cell, ink 7 on 0, 40 cells to a row.
