@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/code_page_437.h"
+
 namespace pc::window {
 
 // The set-1 make code of the key at `key` (without an E0h prefix: the grey
@@ -21,10 +23,7 @@ std::uint8_t make_code(SDL_Scancode key);
 // whose key word comes with its text (printable characters) or that has none.
 std::uint16_t key_word(SDL_Scancode key, SDL_Keycode sym, std::uint16_t mods);
 
-// The code page 437 code of a Unicode character: printable ASCII as it is,
-// and the accented letters, symbols and drawing characters of the upper
-// half. 0 when code page 437 lacks it (and for the control characters).
-std::uint8_t cp437_code(char32_t ch);
+using pc::cp437_code;
 
 // UTF-8 text as code page 437 codes, dropping characters the code page
 // lacks and malformed sequences.

@@ -12,8 +12,11 @@
 extern "C" {
 // Paints the canvas from 320 x 200 pixels of red, green, blue and alpha bytes.
 void paint13_page_present(const std::uint8_t* rgba);
-// Returns at the browser's next animation frame (an Asyncify import).
-void paint13_page_wait_frame();
+// Returns at the browser's next animation frame (an Asyncify import); with
+// `idle`, at the first animation frame after an input event (or after a second).
+void paint13_page_wait_frame(int idle);
+// An input event reached the machine.
+void paint13_page_input();
 // The working folder changed: the page copies it to IndexedDB and lists it anew.
 void paint13_page_files_changed();
 // The editor has ended with `status`.
@@ -25,6 +28,9 @@ namespace pc::web {
 namespace {
 
 constexpr double kFolderCheckIntervalMs = 250;
+// After this long with no input and nothing new to show, a poll waits for
+// the next input instead of the next frame.
+constexpr double kIdleAfterMs = 1000;
 
 std::size_t slot(PollKind kind) { return static_cast<std::size_t>(kind); }
 
@@ -59,7 +65,8 @@ std::uint64_t folder_signature() {
 
 void WebFrontend::start() {
   folder_signature_ = folder_signature();
-  next_folder_check_ms_ = emscripten_get_now() + kFolderCheckIntervalMs;
+  last_activity_ms_ = emscripten_get_now();
+  next_folder_check_ms_ = last_activity_ms_ + kFolderCheckIntervalMs;
 }
 
 // --- Polls and delays -----------------------------------------------------
@@ -70,6 +77,7 @@ void WebFrontend::poll(PollKind kind) {
   if (seen != machine().input_generation) {
     seen = machine().input_generation;
     frame_checked_ = false;  // the program runs again
+    last_activity_ms_ = emscripten_get_now();
     return;
   }
   // This input has nothing new since the program last read it: the browser
@@ -88,7 +96,11 @@ void WebFrontend::delay(unsigned ms) {
 }
 
 void WebFrontend::wait_frame() {
-  paint13_page_wait_frame();
+  // While the program has had no input and drawn nothing new for a while,
+  // nothing can change before the next input: the page then draws no
+  // frames for it, and the loop turns again when an input comes.
+  const bool idle = emscripten_get_now() - last_activity_ms_ > kIdleAfterMs;
+  paint13_page_wait_frame(idle ? 1 : 0);
   ++frame_;
 }
 
@@ -114,6 +126,7 @@ void WebFrontend::exiting(int status) {
 void WebFrontend::pointer_moved(int x, int y) {
   frame_checked_ = false;  // the pointer may have moved
   pc::mouse_move(x, y);
+  paint13_page_input();
 }
 
 void WebFrontend::button(int dom_button, bool down) {
@@ -138,6 +151,7 @@ void WebFrontend::button(int dom_button, bool down) {
     held_buttons_ &= ~bit;
   }
   pc::mouse_button(b, down);
+  paint13_page_input();
 }
 
 bool WebFrontend::key(bool down, std::string_view code, std::string_view key, unsigned mods) {
@@ -146,6 +160,7 @@ bool WebFrontend::key(bool down, std::string_view code, std::string_view key, un
     if (make == 0) return false;
     held_keys_[make] = false;
     pc::scan_code(static_cast<std::uint8_t>(make | 0x80));
+    paint13_page_input();
     return true;
   }
   // A held key repeats as the keyboard's typematic does: its make code
@@ -158,6 +173,7 @@ bool WebFrontend::key(bool down, std::string_view code, std::string_view key, un
   // The keyboard interrupt fills the BIOS buffer; with interrupts off it
   // does not run and the key is lost (the scan code still reaches port 60h).
   if (word != 0 && machine().interrupts_enabled) pc::push_key(word);
+  paint13_page_input();
   return make != 0 || word != 0;
 }
 
@@ -171,6 +187,7 @@ void WebFrontend::focus_lost() {
     if ((held_buttons_ & (1u << b)) != 0) pc::mouse_button(static_cast<MouseButton>(b), false);
   }
   held_buttons_ = 0;
+  paint13_page_input();
 }
 
 // --- Presenting -----------------------------------------------------------
@@ -216,6 +233,7 @@ void WebFrontend::present() {
   paint13_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
   presented_ = true;
   presented_frame_ = frame_;
+  last_activity_ms_ = emscripten_get_now();
 }
 
 }  // namespace pc::web

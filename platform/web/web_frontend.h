@@ -7,9 +7,11 @@
 // it last saw: a poll that finds a newer one returns at once, so every
 // input of the program learns of an event within the same turn of its
 // loop; a poll with nothing new yields until the browser's next animation
-// frame, and the page's event handlers change the machine meanwhile. The
-// canvas is painted only when display memory, the DAC or the pointer
-// changed since it was last painted, and at most once per animation frame.
+// frame, and the page's event handlers change the machine meanwhile (after
+// a second with no input and nothing new to show, until the first frame
+// after the next input). The canvas is painted only when display memory,
+// the DAC or the pointer changed since it was last painted, and at most
+// once per animation frame.
 //
 // Files live in the working folder, which the page keeps in the browser's
 // IndexedDB: when the folder's listing changes (a save), the page is told,
@@ -82,6 +84,9 @@ class WebFrontend final : public Frontend {
 
   // For each PollKind, the input generation its last poll saw.
   std::array<std::uint64_t, 4> seen_generation_{~0ull, ~0ull, ~0ull, ~0ull};
+
+  // When the program last had input or something new to show.
+  double last_activity_ms_ = 0;
 
   std::uint64_t folder_signature_ = 0;
   double next_folder_check_ms_ = 0;

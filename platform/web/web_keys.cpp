@@ -12,68 +12,114 @@ struct MakeCode {
 };
 
 constexpr MakeCode kMakeCodes[] = {
-    {"Escape", 0x01},        {"Digit1", 0x02},         {"Digit2", 0x03},
-    {"Digit3", 0x04},        {"Digit4", 0x05},         {"Digit5", 0x06},
-    {"Digit6", 0x07},        {"Digit7", 0x08},         {"Digit8", 0x09},
-    {"Digit9", 0x0A},        {"Digit0", 0x0B},         {"Minus", 0x0C},
-    {"Equal", 0x0D},         {"Backspace", 0x0E},      {"Tab", 0x0F},
-    {"KeyQ", 0x10},          {"KeyW", 0x11},           {"KeyE", 0x12},
-    {"KeyR", 0x13},          {"KeyT", 0x14},           {"KeyY", 0x15},
-    {"KeyU", 0x16},          {"KeyI", 0x17},           {"KeyO", 0x18},
-    {"KeyP", 0x19},          {"BracketLeft", 0x1A},    {"BracketRight", 0x1B},
-    {"Enter", 0x1C},         {"NumpadEnter", 0x1C},    {"ControlLeft", 0x1D},
-    {"ControlRight", 0x1D},  {"KeyA", 0x1E},           {"KeyS", 0x1F},
-    {"KeyD", 0x20},          {"KeyF", 0x21},           {"KeyG", 0x22},
-    {"KeyH", 0x23},          {"KeyJ", 0x24},           {"KeyK", 0x25},
-    {"KeyL", 0x26},          {"Semicolon", 0x27},      {"Quote", 0x28},
-    {"Backquote", 0x29},     {"ShiftLeft", 0x2A},      {"Backslash", 0x2B},
-    {"KeyZ", 0x2C},          {"KeyX", 0x2D},           {"KeyC", 0x2E},
-    {"KeyV", 0x2F},          {"KeyB", 0x30},           {"KeyN", 0x31},
-    {"KeyM", 0x32},          {"Comma", 0x33},          {"Period", 0x34},
-    {"Slash", 0x35},         {"NumpadDivide", 0x35},   {"ShiftRight", 0x36},
-    {"NumpadMultiply", 0x37}, {"AltLeft", 0x38},       {"AltRight", 0x38},
-    {"Space", 0x39},         {"CapsLock", 0x3A},       {"F1", 0x3B},
-    {"F2", 0x3C},            {"F3", 0x3D},             {"F4", 0x3E},
-    {"F5", 0x3F},            {"F6", 0x40},             {"F7", 0x41},
-    {"F8", 0x42},            {"F9", 0x43},             {"F10", 0x44},
-    {"NumLock", 0x45},       {"ScrollLock", 0x46},     {"Numpad7", 0x47},
-    {"Home", 0x47},          {"Numpad8", 0x48},        {"ArrowUp", 0x48},
-    {"Numpad9", 0x49},       {"PageUp", 0x49},         {"NumpadSubtract", 0x4A},
-    {"Numpad4", 0x4B},       {"ArrowLeft", 0x4B},      {"Numpad5", 0x4C},
-    {"Numpad6", 0x4D},       {"ArrowRight", 0x4D},     {"NumpadAdd", 0x4E},
-    {"Numpad1", 0x4F},       {"End", 0x4F},            {"Numpad2", 0x50},
-    {"ArrowDown", 0x50},     {"Numpad3", 0x51},        {"PageDown", 0x51},
-    {"Numpad0", 0x52},       {"Insert", 0x52},         {"NumpadDecimal", 0x53},
-    {"Delete", 0x53},        {"IntlBackslash", 0x56},  {"F11", 0x57},
+    {"Escape", 0x01},
+    {"Digit1", 0x02},
+    {"Digit2", 0x03},
+    {"Digit3", 0x04},
+    {"Digit4", 0x05},
+    {"Digit5", 0x06},
+    {"Digit6", 0x07},
+    {"Digit7", 0x08},
+    {"Digit8", 0x09},
+    {"Digit9", 0x0A},
+    {"Digit0", 0x0B},
+    {"Minus", 0x0C},
+    {"Equal", 0x0D},
+    {"Backspace", 0x0E},
+    {"Tab", 0x0F},
+    {"KeyQ", 0x10},
+    {"KeyW", 0x11},
+    {"KeyE", 0x12},
+    {"KeyR", 0x13},
+    {"KeyT", 0x14},
+    {"KeyY", 0x15},
+    {"KeyU", 0x16},
+    {"KeyI", 0x17},
+    {"KeyO", 0x18},
+    {"KeyP", 0x19},
+    {"BracketLeft", 0x1A},
+    {"BracketRight", 0x1B},
+    {"Enter", 0x1C},
+    {"NumpadEnter", 0x1C},
+    {"ControlLeft", 0x1D},
+    {"ControlRight", 0x1D},
+    {"KeyA", 0x1E},
+    {"KeyS", 0x1F},
+    {"KeyD", 0x20},
+    {"KeyF", 0x21},
+    {"KeyG", 0x22},
+    {"KeyH", 0x23},
+    {"KeyJ", 0x24},
+    {"KeyK", 0x25},
+    {"KeyL", 0x26},
+    {"Semicolon", 0x27},
+    {"Quote", 0x28},
+    {"Backquote", 0x29},
+    {"ShiftLeft", 0x2A},
+    {"Backslash", 0x2B},
+    {"KeyZ", 0x2C},
+    {"KeyX", 0x2D},
+    {"KeyC", 0x2E},
+    {"KeyV", 0x2F},
+    {"KeyB", 0x30},
+    {"KeyN", 0x31},
+    {"KeyM", 0x32},
+    {"Comma", 0x33},
+    {"Period", 0x34},
+    {"Slash", 0x35},
+    {"NumpadDivide", 0x35},
+    {"ShiftRight", 0x36},
+    {"NumpadMultiply", 0x37},
+    {"AltLeft", 0x38},
+    {"AltRight", 0x38},
+    {"Space", 0x39},
+    {"CapsLock", 0x3A},
+    {"F1", 0x3B},
+    {"F2", 0x3C},
+    {"F3", 0x3D},
+    {"F4", 0x3E},
+    {"F5", 0x3F},
+    {"F6", 0x40},
+    {"F7", 0x41},
+    {"F8", 0x42},
+    {"F9", 0x43},
+    {"F10", 0x44},
+    {"NumLock", 0x45},
+    {"ScrollLock", 0x46},
+    {"Numpad7", 0x47},
+    {"Home", 0x47},
+    {"Numpad8", 0x48},
+    {"ArrowUp", 0x48},
+    {"Numpad9", 0x49},
+    {"PageUp", 0x49},
+    {"NumpadSubtract", 0x4A},
+    {"Numpad4", 0x4B},
+    {"ArrowLeft", 0x4B},
+    {"Numpad5", 0x4C},
+    {"Numpad6", 0x4D},
+    {"ArrowRight", 0x4D},
+    {"NumpadAdd", 0x4E},
+    {"Numpad1", 0x4F},
+    {"End", 0x4F},
+    {"Numpad2", 0x50},
+    {"ArrowDown", 0x50},
+    {"Numpad3", 0x51},
+    {"PageDown", 0x51},
+    {"Numpad0", 0x52},
+    {"Insert", 0x52},
+    {"NumpadDecimal", 0x53},
+    {"Delete", 0x53},
+    {"IntlBackslash", 0x56},
+    {"F11", 0x57},
     {"F12", 0x58},
 };
 
 // The cursor block's key names and the scan codes of their key words; the
 // keypad's keys carry these names too while Num Lock is off.
 constexpr MakeCode kCursorKeys[] = {
-    {"Home", 0x47},      {"ArrowUp", 0x48},   {"PageUp", 0x49},  {"ArrowLeft", 0x4B},
-    {"ArrowRight", 0x4D}, {"End", 0x4F},      {"ArrowDown", 0x50}, {"PageDown", 0x51},
-    {"Insert", 0x52},    {"Delete", 0x53},
-};
-
-// Unicode characters of code page 437's codes 80h-FFh.
-constexpr char16_t kUpperHalf[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80h
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88h
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90h
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98h
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0h
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8h
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0h
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8h
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0h
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8h
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0h
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8h
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0h
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8h
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0h
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8h
+    {"Home", 0x47},       {"ArrowUp", 0x48}, {"PageUp", 0x49},    {"ArrowLeft", 0x4B},
+    {"ArrowRight", 0x4D}, {"End", 0x4F},     {"ArrowDown", 0x50}, {"PageDown", 0x51},
+    {"Insert", 0x52},     {"Delete", 0x53},
 };
 
 std::uint16_t word(std::uint8_t scan, std::uint8_t ch) {
@@ -171,15 +217,6 @@ std::uint16_t key_word(std::string_view code, std::string_view key, unsigned mod
   if ((alt && !ctrl) || (mods & kMeta) != 0) return 0;
   const std::uint8_t c = cp437_code(ch);
   return c != 0 ? word(scan, c) : 0;
-}
-
-std::uint8_t cp437_code(char32_t ch) {
-  if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
-  if (ch < 0xA0) return 0;
-  for (std::size_t i = 0; i < 128; ++i) {
-    if (kUpperHalf[i] == ch) return static_cast<std::uint8_t>(0x80 + i);
-  }
-  return 0;
 }
 
 }  // namespace pc::web

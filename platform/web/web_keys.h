@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/code_page_437.h"
+
 namespace pc::web {
 
 // Modifier bits of a key event.
@@ -27,9 +29,6 @@ std::uint8_t make_code(std::string_view code);
 // 0 when the press gives the program no key word.
 std::uint16_t key_word(std::string_view code, std::string_view key, unsigned mods);
 
-// The code page 437 code of a Unicode character: printable ASCII as it is,
-// and the accented letters, symbols and drawing characters of the upper
-// half. 0 when code page 437 lacks it (and for the control characters).
-std::uint8_t cp437_code(char32_t ch);
+using pc::cp437_code;
 
 }  // namespace pc::web

@@ -3,6 +3,9 @@
 // telling the page that the files changed or that the editor has ended.
 // The page's own script (web/paint13_page.js) may set Module.canvas,
 // Module.onFirstFrame(ms) and Module.onEditorEnded(status).
+// Module.paint13FrameWaits counts the editor's waits for a frame: once it
+// has grown by three after an event, the editor has read its every input
+// since and is idle again (a test waits for that).
 mergeInto(LibraryManager.library, {
   paint13_page_present: function (rgba) {
     var canvas = Module['canvas'];
@@ -18,23 +21,38 @@ mergeInto(LibraryManager.library, {
   },
 
   paint13_page_wait_frame__deps: ['$callUserCallback'],
-  paint13_page_wait_frame: function () {
+  paint13_page_wait_frame: function (idle) {
     return Asyncify.handleSleep(function (wakeUp) {
+      Module.paint13FrameWaits = (Module.paint13FrameWaits || 0) + 1;
       var woken = false;
       var frame = 0;
       var timer = 0;
       function wake() {
         if (woken) return;
         woken = true;
+        Module.paint13InputWake = null;
         cancelAnimationFrame(frame);
         clearTimeout(timer);
         callUserCallback(wakeUp);
       }
-      frame = requestAnimationFrame(wake);
+      if (idle) {
+        // Idle for a while: no frames until an input comes (or a second
+        // has passed); the wake still comes with an animation frame.
+        Module.paint13InputWake = function () {
+          Module.paint13InputWake = null;
+          if (!woken) frame = requestAnimationFrame(wake);
+        };
+      } else {
+        frame = requestAnimationFrame(wake);
+      }
       // A hidden page gets no animation frames; a slow timer keeps the
       // editor going there all the same.
       timer = setTimeout(wake, 1000);
     });
+  },
+
+  paint13_page_input: function () {
+    if (Module.paint13InputWake) Module.paint13InputWake();
   },
 
   paint13_page_files_changed: function () {

@@ -30,16 +30,24 @@ const PREVIEW_X = 202;  // the picture at its real size, top left
 const PREVIEW_Y = 0;
 const PARK = [120, 100];  // an empty part of the screen, for the pointer
 
+// With WEB_TEST_SHOTS set to a folder, each failed check leaves a
+// screenshot of the page there.
+const shots = process.env.WEB_TEST_SHOTS;
+let currentPage = null;
 let passed = 0;
 let failed = 0;
 
-function check(ok, what) {
+async function check(ok, what) {
   if (ok) {
     passed += 1;
     console.log(`ok   ${what}`);
   } else {
     failed += 1;
     console.log(`FAIL ${what}`);
+    if (shots && currentPage) {
+      const file = path.join(shots, `fail-${failed}.png`);
+      await currentPage.screenshot({ path: file }).then(() => console.log(`     screenshot: ${file}`), () => {});
+    }
   }
   return ok;
 }
@@ -160,16 +168,16 @@ async function pagePoint(page, x, y) {
   return [b.x + (x + 0.5) * b.width / 320, b.y + (y + 0.5) * b.height / 200];
 }
 
-// A press and a release that come before the editor has read the mouse
-// count as one click (as on the PC, whose driver keeps only the state):
-// after a click the browser draws a few frames, each of which lets the
-// editor's loop read its inputs.
+// Waits until the editor has taken every input given so far: it counts
+// its waits for a frame, and waits only when an input of its loop has
+// nothing new. Three waits more mean the loop has gone round once idle
+// (after whatever the input set off, such as the pause when a defined
+// colour is picked). A press and a release that come before the editor
+// reads the mouse count as one click at the place it is read, as with the
+// PC's driver, so every click is followed by this.
 async function settle(page) {
-  await page.evaluate(() => new Promise((done) => {
-    let frames = 4;
-    const next = () => (--frames === 0 ? done() : requestAnimationFrame(next));
-    requestAnimationFrame(next);
-  }));
+  const start = await page.evaluate(() => Module.paint13FrameWaits || 0);
+  await page.waitForFunction((n) => (Module.paint13FrameWaits || 0) >= n + 3, start, { timeout: WAIT_MS });
 }
 
 async function clickFrame(page, x, y) {
@@ -183,11 +191,13 @@ async function clickFrame(page, x, y) {
 async function park(page) {
   const [px, py] = await pagePoint(page, PARK[0], PARK[1]);
   await page.mouse.move(px, py);
+  await settle(page);
 }
 
 async function typeLine(page, text) {
   await page.keyboard.type(text);
   await page.keyboard.press('Enter');
+  await settle(page);
 }
 
 async function openPage(page, url) {
@@ -289,23 +299,23 @@ async function run(page, url) {
              rendering: st.imageRendering, cursor: st.cursor };
   });
   const scale = layout.w / 320;
-  check(Number.isInteger(scale) && scale >= 1 && layout.h === 200 * scale,
+  await check(Number.isInteger(scale) && scale >= 1 && layout.h === 200 * scale,
       `the canvas is scaled by a whole number (${layout.w} x ${layout.h})`);
-  check(320 * (scale + 1) > layout.areaW || 200 * (scale + 1) > layout.areaH,
+  await check(320 * (scale + 1) > layout.areaW || 200 * (scale + 1) > layout.areaH,
       `the scale ${scale} is the largest that fits ${layout.areaW} x ${layout.areaH}`);
-  check(layout.rendering === 'pixelated', `image-rendering is ${layout.rendering}`);
-  check(layout.cursor === 'none', 'the host pointer is hidden over the canvas (the editor draws its own)');
+  await check(layout.rendering === 'pixelated', `image-rendering is ${layout.rendering}`);
+  await check(layout.cursor === 'none', 'the host pointer is hidden over the canvas (the editor draws its own)');
 
   await park(page);
   let s = await screen(page);
   const empty = s.at(0, 0);  // an empty cell
   const gap = s.at(3, 3);    // between the cells
-  check(!same(empty, gap), `cells (${show(empty)}) stand out from the gaps (${show(gap)})`);
-  check(showsPicture(s, grid(20, 20, empty), gap), 'the editor starts with an empty 20 x 20 picture');
+  await check(!same(empty, gap), `cells (${show(empty)}) stand out from the gaps (${show(gap)})`);
+  await check(showsPicture(s, grid(20, 20, empty), gap), 'the editor starts with an empty 20 x 20 picture');
 
   // The pointer: our arrow follows the mouse over the frame.
   const arrowAt = s.at(PARK[0] + 1, PARK[1] + 3);
-  check(!same(arrowAt, s.at(PARK[0] + 30, PARK[1] + 3)), 'the pointer is drawn where the mouse is');
+  await check(!same(arrowAt, s.at(PARK[0] + 30, PARK[1] + 3)), 'the pointer is drawn where the mouse is');
 
   // The palette bar: 16 x 16 colours of 4 x 4 pixels from (255, 135).
   const paletteAt = [255 + 4 * 2 + 1, 135 + 4 * 5 + 1];
@@ -313,7 +323,7 @@ async function run(page, url) {
   // The bar of defined colours: 4 x 4 colours of 16 x 16 pixels from (256, 72).
   const definedAt = [256 + 16 * 1 + 8, 72 + 16 * 2 + 8];
   const q = s.at(...definedAt);
-  check(!same(p, empty) && !same(q, empty) && !same(p, q),
+  await check(!same(p, empty) && !same(q, empty) && !same(p, q),
       `two colours to paint with: ${show(p)} and ${show(q)}`);
 
   await clickFrame(page, ...paletteAt);
@@ -321,37 +331,38 @@ async function run(page, url) {
   await park(page);
   const painted = grid(20, 20, empty);
   painted[3][2] = p;
-  check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
+  await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
       'a colour from the palette bar paints cell (2, 3) and its pixel in the small picture');
 
   await clickFrame(page, ...definedAt);
   await clickFrame(page, CELL * 4 + 1, CELL * 1 + 1);
   await park(page);
   painted[1][4] = q;
-  check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
+  await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
       'a defined colour paints cell (4, 1)');
 
   // N with a size: the prompt box shows, then the new canvas.
   const beforePrompt = await screen(page);
   await page.keyboard.press('n');
-  check(await waitForScreen(page, (sc) => !same(sc.at(100, 60), beforePrompt.at(100, 60)) &&
+  await check(await waitForScreen(page, (sc) => !same(sc.at(100, 60), beforePrompt.at(100, 60)) &&
                                           !same(sc.at(150, 140), beforePrompt.at(150, 140))),
       'N opens the size prompt');
   await typeLine(page, '5');
   await typeLine(page, '4');
   await park(page);
-  check(await waitForScreen(page, (sc) => showsPicture(sc, grid(5, 4, empty), gap)),
+  await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(5, 4, empty), gap)),
       'N, 5, 4 makes an empty 5 x 4 canvas (squares at x 0-18, y 0-14; small picture at 202-206, 0-3)');
 
   // Paint on it: q at (1, 1), p at (3, 2).
   const picture = grid(5, 4, empty);
-  await clickFrame(page, CELL * 1 + 1, CELL * 1 + 1);  // q is still the colour
+  await clickFrame(page, ...definedAt);
+  await clickFrame(page, CELL * 1 + 1, CELL * 1 + 1);
   picture[1][1] = q;
   await clickFrame(page, ...paletteAt);
   await clickFrame(page, CELL * 3 + 1, CELL * 2 + 1);
   picture[2][3] = p;
   await park(page);
-  check(await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)), 'the 5 x 4 canvas takes paint');
+  await check(await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)), 'the 5 x 4 canvas takes paint');
 
   // Tab switches the format on the key line, and the focus stays on the editor.
   const typeWord = (sc) => {
@@ -361,39 +372,39 @@ async function run(page, url) {
   };
   const format0 = typeWord(await screen(page));
   await page.keyboard.press('Tab');
-  check(await waitForScreen(page, (sc) => typeWord(sc) !== format0), 'Tab changes the format on the key line');
-  check(await page.evaluate(() => document.activeElement && document.activeElement.id === 'screen'),
+  await check(await waitForScreen(page, (sc) => typeWord(sc) !== format0), 'Tab changes the format on the key line');
+  await check(await page.evaluate(() => document.activeElement && document.activeElement.id === 'screen'),
       'the focus stays on the editor after Tab');
   await page.keyboard.press('Tab');
-  check(await waitForScreen(page, (sc) => typeWord(sc) === format0), 'Tab again brings the first format back');
+  await check(await waitForScreen(page, (sc) => typeWord(sc) === format0), 'Tab again brings the first format back');
 
   // S saves; the page lists the file.
   await page.keyboard.press('s');
   await typeLine(page, 'web1');
   await park(page);
-  check(await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)), 'the editor shows the picture after S');
-  check(await waitForListed(page, 'web1'), 'the saved file is listed on the page');
+  await check(await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)), 'the editor shows the picture after S');
+  await check(await waitForListed(page, 'web1'), 'the saved file is listed on the page');
 
   // A reload starts the editor afresh; the file is still there and loads.
   await page.reload();
   await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
   firstFrames.push(await page.evaluate(() => window.paint13FirstFrameMs));
   await park(page);
-  check(await waitForScreen(page, (sc) => showsPicture(sc, grid(20, 20, empty), gap)),
+  await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(20, 20, empty), gap)),
       'after a reload the editor starts with an empty picture again');
-  check(await waitForListed(page, 'web1'), 'the saved file is still listed after the reload');
-  check(await load(page, 'web1', picture, gap), 'L web1 loads the saved cells after the reload');
+  await check(await waitForListed(page, 'web1'), 'the saved file is still listed after the reload');
+  await check(await load(page, 'web1', picture, gap), 'L web1 loads the saved cells after the reload');
 
   // The download link gives the file's bytes.
   const download = page.waitForEvent('download', { timeout: WAIT_MS });
   await page.locator('#file-list a', { hasText: 'web1' }).click();
   const saved = fs.readFileSync(await (await download).path());
   const kept = Buffer.from(await page.evaluate(() => Array.from(Module.paint13Files.read('web1'))));
-  check(saved.length > 0 && saved.equals(kept), `the download link gives the saved file (${saved.length} bytes)`);
+  await check(saved.length > 0 && saved.equals(kept), `the download link gives the saved file (${saved.length} bytes)`);
 
   // The file button and a drop put files in the editor's folder under their names.
   await page.setInputFiles('#add-file', { name: 'copy1', mimeType: 'application/octet-stream', buffer: saved });
-  check(await waitForListed(page, 'copy1'), 'a file picked with the file button is listed');
+  await check(await waitForListed(page, 'copy1'), 'a file picked with the file button is listed');
   await page.evaluate((bytes) => {
     const dt = new DataTransfer();
     dt.items.add(new File([new Uint8Array(bytes)], 'dropped1'));
@@ -402,19 +413,19 @@ async function run(page, url) {
           new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }));
     }
   }, Array.from(saved));
-  check(await waitForListed(page, 'dropped1'), 'a file dropped on the page is listed');
+  await check(await waitForListed(page, 'dropped1'), 'a file dropped on the page is listed');
 
   await page.locator('#screen').focus();
-  check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas');
-  check(await load(page, 'copy1', picture, gap), 'L copy1 loads the file added with the file button');
+  await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas');
+  await check(await load(page, 'copy1', picture, gap), 'L copy1 loads the file added with the file button');
 
   await page.reload();
   await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
   firstFrames.push(await page.evaluate(() => window.paint13FirstFrameMs));
   const names = await listedFiles(page);
-  check(['copy1', 'dropped1', 'web1'].every((n) => names.includes(n)),
+  await check(['copy1', 'dropped1', 'web1'].every((n) => names.includes(n)),
       `the added files are kept too (${names.join(', ')})`);
-  check(await load(page, 'dropped1', picture, gap), 'L dropped1 loads the dropped file after a reload');
+  await check(await load(page, 'dropped1', picture, gap), 'L dropped1 loads the dropped file after a reload');
 
   // Idle: the editor waits in its loop.
   await park(page);
@@ -425,14 +436,14 @@ async function run(page, url) {
   await page.keyboard.press('Escape');
   try {
     await page.locator('#ended').waitFor({ state: 'visible', timeout: WAIT_MS });
-    check((await page.locator('#ended').innerText()).includes('The editor has ended'),
+    await check((await page.locator('#ended').innerText()).includes('The editor has ended'),
         'Esc ends the editor and the page says so');
   } catch {
-    check(false, 'Esc ends the editor and the page says so');
+    await check(false, 'Esc ends the editor and the page says so');
   }
 
   const outside = requested.filter((n) => !['/index.html', '/paint13_page.js', '/paint13.js', '/paint13.wasm'].includes(n));
-  check(outside.length === 0, `the page asks for nothing but its own four files${outside.length ? ': ' + outside.join(', ') : ''}`);
+  await check(outside.length === 0, `the page asks for nothing but its own four files${outside.length ? ': ' + outside.join(', ') : ''}`);
 
   console.log(`web_e2e: first frame ${firstFrames.map((ms) => ms.toFixed(0)).join(', ')} ms after the page began to load (first visit, reloads)`);
   console.log(`web_e2e: idle over ${idle.wall.toFixed(1)} s: renderer main thread busy ${(100 * idle.mainThread).toFixed(2)} %, ` +
@@ -450,13 +461,17 @@ const browser = await chromium.launch({
 try {
   const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, acceptDownloads: true });
   const page = await context.newPage();
+  currentPage = page;
   page.on('pageerror', (e) => console.log(`page error: ${e.stack || e}`));
   page.on('console', (m) => {
-    if (m.type() === 'error' || m.type() === 'warning') console.log(`page console: ${m.text()}`);
+    // (Chromium advises on the test's own repeated canvas reads; not the page's business.)
+    if ((m.type() === 'error' || m.type() === 'warning') && !m.text().includes('willReadFrequently')) {
+      console.log(`page console: ${m.text()}`);
+    }
   });
   await run(page, url);
 } catch (e) {
-  check(false, `the test ran to its end (${e && e.stack ? e.stack : e})`);
+  await check(false, `the test ran to its end (${e && e.stack ? e.stack : e})`);
 } finally {
   await browser.close();
   server.close();
