@@ -19,7 +19,7 @@
 
 #include "platform/frontend.h"
 #include "platform/machine.h"
-#include "platform/sdl/frame_picture.h"
+#include "platform/frame_picture.h"
 
 namespace pc::window {
 
@@ -100,12 +100,7 @@ class SdlFrontend final : public Frontend {
   bool frame_checked_ = false;
 
   // What the last present showed.
-  std::array<std::uint8_t, kScreenBytes> shown_vram_{};
-  std::array<std::uint8_t, 768> shown_dac_{};
-  VideoMode shown_mode_ = VideoMode::Text80;
-  bool shown_pointer_ = false;
-  int shown_pointer_x2_ = 0;
-  int shown_pointer_y_ = 0;
+  window::ShownFrame shown_;
   Picture picture_{};
 
   // For each PollKind, the input generation its last poll saw.

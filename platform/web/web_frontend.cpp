@@ -192,18 +192,7 @@ void WebFrontend::focus_lost() {
 
 // --- Presenting -----------------------------------------------------------
 
-bool WebFrontend::picture_changed() const {
-  const Machine& m = machine();
-  if (m.mode != shown_mode_) return true;
-  if (m.mode != VideoMode::Vga256) return false;  // shown black, whatever memory holds
-  const bool pointer = m.pointer_level >= 0;
-  if (pointer != shown_pointer_) return true;
-  if (pointer && (m.mouse_x2 / 2 != shown_pointer_x2_ / 2 || m.mouse_y != shown_pointer_y_)) {
-    return true;
-  }
-  return std::memcmp(m.dac.data(), shown_dac_.data(), shown_dac_.size()) != 0 ||
-         std::memcmp(m.vram.data(), shown_vram_.data(), shown_vram_.size()) != 0;
-}
+bool WebFrontend::picture_changed() const { return shown_.differs_from(machine()); }
 
 void WebFrontend::present_if_due() {
   // The frame is compared only when the program may have drawn, or an
@@ -217,12 +206,7 @@ void WebFrontend::present_if_due() {
 
 void WebFrontend::present() {
   const Machine& m = machine();
-  shown_mode_ = m.mode;
-  shown_pointer_ = m.pointer_level >= 0;
-  shown_pointer_x2_ = m.mouse_x2;
-  shown_pointer_y_ = m.mouse_y;
-  std::memcpy(shown_dac_.data(), m.dac.data(), shown_dac_.size());
-  std::memcpy(shown_vram_.data(), m.vram.data(), shown_vram_.size());
+  shown_.keep(m);
 
   window::compose_picture(m, picture_);
   // 0xAARRGGBB words to R, G, B, A bytes (the words are stored little-endian).

@@ -24,7 +24,7 @@
 
 #include "platform/frontend.h"
 #include "platform/machine.h"
-#include "platform/sdl/frame_picture.h"
+#include "platform/frame_picture.h"
 
 namespace pc::web {
 
@@ -73,12 +73,7 @@ class WebFrontend final : public Frontend {
   bool frame_checked_ = false;
 
   // What the canvas shows.
-  std::array<std::uint8_t, kScreenBytes> shown_vram_{};
-  std::array<std::uint8_t, 768> shown_dac_{};
-  VideoMode shown_mode_ = VideoMode::Text80;
-  bool shown_pointer_ = false;
-  int shown_pointer_x2_ = 0;
-  int shown_pointer_y_ = 0;
+  window::ShownFrame shown_;
   window::Picture picture_{};
   std::array<std::uint32_t, kScreenBytes> rgba_{};  // R, G, B, A bytes per pixel
 

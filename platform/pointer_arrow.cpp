@@ -1,4 +1,4 @@
-#include "platform/sdl/pointer_arrow.h"
+#include "platform/pointer_arrow.h"
 
 namespace pc::window {
 

@@ -1,8 +1,9 @@
-#include "platform/sdl/frame_picture.h"
+#include "platform/frame_picture.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "platform/sdl/pointer_arrow.h"
+#include "platform/pointer_arrow.h"
 
 namespace pc::window {
 
@@ -71,6 +72,25 @@ void compose_picture(const Machine& m, Picture& out) {
       out[static_cast<std::size_t>(y * kWidth + x)] = p == ArrowPixel::Fill ? kWhite : kBlack;
     }
   }
+}
+
+bool ShownFrame::differs_from(const Machine& m) const {
+  if (m.mode != mode_) return true;
+  if (m.mode != VideoMode::Vga256) return false;  // shown black, whatever memory holds
+  const bool pointer = m.pointer_level >= 0;
+  if (pointer != pointer_) return true;
+  if (pointer && (m.mouse_x2 / 2 != pointer_x2_ / 2 || m.mouse_y != pointer_y_)) return true;
+  return std::memcmp(m.dac.data(), dac_.data(), dac_.size()) != 0 ||
+         std::memcmp(m.vram.data(), vram_.data(), vram_.size()) != 0;
+}
+
+void ShownFrame::keep(const Machine& m) {
+  mode_ = m.mode;
+  pointer_ = m.pointer_level >= 0;
+  pointer_x2_ = m.mouse_x2;
+  pointer_y_ = m.mouse_y;
+  std::memcpy(dac_.data(), m.dac.data(), dac_.size());
+  std::memcpy(vram_.data(), m.vram.data(), vram_.size());
 }
 
 }  // namespace pc::window

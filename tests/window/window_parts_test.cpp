@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "platform/sdl/frame_picture.h"
+#include "platform/frame_picture.h"
 #include "platform/sdl/key_codes.h"
-#include "platform/sdl/pointer_arrow.h"
+#include "platform/pointer_arrow.h"
 
 namespace pc::window {
 namespace {

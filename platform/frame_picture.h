@@ -1,4 +1,4 @@
-// What the window shows, worked out without SDL: where the 320 x 200 frame
+// What a front end shows, worked out without any host library: where the 320 x 200 frame
 // sits in the window (a whole-number scale, centred, black bars around it),
 // which frame pixel a window position falls on, and the frame's colours
 // with the pointer drawn over them.
@@ -46,5 +46,25 @@ using Picture = std::array<std::uint32_t, kScreenBytes>;
 // machine is in mode 13h (black otherwise), then the pointer over it while
 // the driver shows it. The machine is not changed.
 void compose_picture(const Machine& m, Picture& out);
+
+// What a front end last showed of the machine: display memory, the DAC, the
+// mode and the pointer. A front end presents only when the machine differs.
+class ShownFrame {
+ public:
+  // True when presenting now would show something else than was kept:
+  // the mode, the DAC or display memory (in mode 13h), or the pointer's
+  // visibility or screen position.
+  bool differs_from(const Machine& m) const;
+  // Keeps what the machine shows now.
+  void keep(const Machine& m);
+
+ private:
+  std::array<std::uint8_t, kScreenBytes> vram_{};
+  std::array<std::uint8_t, 768> dac_{};
+  VideoMode mode_ = VideoMode::Text80;
+  bool pointer_ = false;
+  int pointer_x2_ = 0;
+  int pointer_y_ = 0;
+};
 
 }  // namespace pc::window
