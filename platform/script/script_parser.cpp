@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
 
 namespace script {
 
@@ -73,7 +74,14 @@ std::vector<Word> split_words(std::string_view line) {
   return words;
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// The parts one after the other.
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text.append(part);
+  return text;
+}
+
+std::string quoted(std::string_view s) { return join({"'", s, "'"}); }
 
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
@@ -123,7 +131,7 @@ class LineParser {
       command_.file = std::string(words_[1].text);
       return std::nullopt;
     }
-    return "unknown command " + quoted(name);
+    return join({"unknown command ", quoted(name)});
   }
 
   Command take() { return std::move(command_); }
@@ -132,9 +140,8 @@ class LineParser {
   // Checks that the command has exactly `n` arguments, named `what`.
   std::optional<std::string> arguments(std::size_t n, std::string_view what) {
     const std::size_t given = words_.size() - 1;
-    if (given < n) return std::string(words_[0].text) + ": missing " + std::string(what);
-    if (given > n)
-      return std::string(words_[0].text) + ": extra argument " + quoted(words_[n + 1].text);
+    if (given < n) return join({words_[0].text, ": missing ", what});
+    if (given > n) return join({words_[0].text, ": extra argument ", quoted(words_[n + 1].text)});
     return std::nullopt;
   }
 
@@ -145,15 +152,15 @@ class LineParser {
       std::string_view s = words_[1 + i].text;
       const bool negative = s.front() == '-';
       if (negative) s.remove_prefix(1);
-      if (!all_digits(s)) return quoted(words_[1 + i].text) + " is not a number";
+      if (!all_digits(s)) return join({quoted(words_[1 + i].text), " is not a number"});
       const auto r = std::from_chars(s.data(), s.data() + s.size(), value[i]);
       if (r.ec != std::errc{}) value[i] = -1;  // too large either way
       if (negative) value[i] = -value[i];
     }
     if (value[0] < 0 || value[0] >= static_cast<long long>(pc::kScreenWidth) || value[1] < 0 ||
         value[1] >= static_cast<long long>(pc::kScreenHeight)) {
-      return "(" + std::string(words_[1].text) + ", " + std::string(words_[2].text) +
-             ") is off the screen (0-319, 0-199)";
+      return join(
+          {"(", words_[1].text, ", ", words_[2].text, ") is off the screen (0-319, 0-199)"});
     }
     command_.x = static_cast<int>(value[0]);
     command_.y = static_cast<int>(value[1]);
@@ -171,7 +178,7 @@ class LineParser {
     } else if (b == "middle") {
       command_.button = pc::MouseButton::Middle;
     } else {
-      return "unknown button " + quoted(b) + " (left, right or middle)";
+      return join({"unknown button ", quoted(b), " (left, right or middle)"});
     }
     return std::nullopt;
   }
@@ -179,7 +186,7 @@ class LineParser {
   std::optional<std::string> key() {
     if (auto error = arguments(1, "key name")) return error;
     const auto stroke = key_by_name(words_[1].text);
-    if (!stroke) return "unknown key name " + quoted(words_[1].text);
+    if (!stroke) return join({"unknown key name ", quoted(words_[1].text)});
     command_.keys.push_back(*stroke);
     return std::nullopt;
   }
@@ -208,7 +215,7 @@ class LineParser {
     std::uint64_t n = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), n);
     if (!all_digits(s) || r.ec != std::errc{}) {
-      return "passes: " + quoted(s) + " is not a non-negative integer";
+      return join({"passes: ", quoted(s), " is not a non-negative integer"});
     }
     command_.count = n;
     return std::nullopt;
