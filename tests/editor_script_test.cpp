@@ -34,8 +34,8 @@ TEST(EditorScript, StartUpShowsTheBlankCanvas) {
   ScratchDir dir;
   const auto result = RunScript(dir, "dump start.bin\nkey E\n");
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(SameScreen(ExpectedEditorScreen(CanvasModel::Filled(20, 20)),
-                         ReadDump(dir / "start.bin")));
+  EXPECT_TRUE(
+      SameScreen(ExpectedEditorScreen(CanvasModel::Filled(20, 20)), ReadDump(dir / "start.bin")));
 }
 
 TEST(EditorScript, ClicksPaintTheCellUnderThePointer) {
@@ -77,22 +77,18 @@ TEST(EditorScript, BothColourBarsPickTheSwatchUnderThePointer) {
     int colour;  // the painting colour afterwards
   };
   const std::vector<Pick> picks = {
-      {259, 135, 16},  // colour bar: column 1, row 0
-      {255, 139, 1},   // column 0, row 1
-      {318, 198, 255},
-      {254, 150, 255},  // the frame's left column picks nothing
-      {300, 140, 177},  // column 11, row 1
-      {319, 150, 177},  // the frame's right column picks nothing
-      {255, 135, 0},
-      {300, 199, 0},  // the frame's bottom row picks nothing
-      {271, 87, 5},   // defined colours: column 1, row 1
-      {255, 80, 5},   // x 255 is left of the defined-colour region
-      {318, 134, 15},
-      {260, 71, 15},  // y 71 is above it
-      {256, 72, 0},
-      {271, 80, 4},   // a grid line belongs to the swatch on its left
-      {319, 100, 4},  // x 319 is right of it
-      {300, 134, 11},  // the frame's top row is the defined bar's bottom line
+      {259, 135, 16},                    // colour bar: column 1, row 0
+      {255, 139, 1},                     // column 0, row 1
+      {318, 198, 255}, {254, 150, 255},  // the frame's left column picks nothing
+      {300, 140, 177},                   // column 11, row 1
+      {319, 150, 177},                   // the frame's right column picks nothing
+      {255, 135, 0},   {300, 199, 0},    // the frame's bottom row picks nothing
+      {271, 87, 5},                      // defined colours: column 1, row 1
+      {255, 80, 5},                      // x 255 is left of the defined-colour region
+      {318, 134, 15},  {260, 71, 15},    // y 71 is above it
+      {256, 72, 0},    {271, 80, 4},     // a grid line belongs to the swatch on its left
+      {319, 100, 4},                     // x 319 is right of it
+      {300, 134, 11},                    // the frame's top row is the defined bar's bottom line
   };
   std::string script;
   std::map<std::pair<int, int>, std::uint8_t> cells;
@@ -105,7 +101,8 @@ TEST(EditorScript, BothColourBarsPickTheSwatchUnderThePointer) {
   ScratchDir dir;
   const auto result = RunScript(dir, script);
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(SameScreen(ExpectedEditorScreen(Painted(20, 20, cells)), ReadDump(dir / "picks.bin")));
+  EXPECT_TRUE(
+      SameScreen(ExpectedEditorScreen(Painted(20, 20, cells)), ReadDump(dir / "picks.bin")));
 }
 
 TEST(EditorScript, ACanvasLargerThanTheScreenShowsItsFirstFortyColumnsAndRows) {
@@ -116,8 +113,8 @@ TEST(EditorScript, ACanvasLargerThanTheScreenShowsItsFirstFortyColumnsAndRows) {
                                 "click 156 156\nclick 160 10\nclick 10 160\n"
                                 "dump big.bin\nkey E\n");
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(
-      SameScreen(ExpectedEditorScreen(Painted(50, 50, {{{39, 39}, 0}})), ReadDump(dir / "big.bin")));
+  EXPECT_TRUE(SameScreen(ExpectedEditorScreen(Painted(50, 50, {{{39, 39}, 0}})),
+                         ReadDump(dir / "big.bin")));
 }
 
 TEST(EditorScript, WaysToEndTheEditor) {
@@ -126,17 +123,12 @@ TEST(EditorScript, WaysToEndTheEditor) {
     int status;  // 2: the editor was still running when the script ended
   };
   const Case cases[] = {
-      {"key E\n", 0},
-      {"key e\n", 0},
-      {"key Esc\n", 0},  // a tap of Esc is seen by the port test
-      {"hold Esc\n", 0},
-      {"click 39 191\n", 0},
-      {"click 0 199\n", 0},
-      {"click 20 195\n", 0},
+      {"key E\n", 0},        {"key e\n", 0},        {"key Esc\n", 0},  // a tap of Esc is seen by
+                                                                       // the port test
+      {"hold Esc\n", 0},     {"click 39 191\n", 0}, {"click 0 199\n", 0}, {"click 20 195\n", 0},
       {"click 39 190\n", 2},  // above the key line
       {"click 40 250\n", 2},  // off the screen: malformed
-      {"key x\n", 2},
-      {"key Enter\n", 2},
+      {"key x\n", 2},        {"key Enter\n", 2},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/frame_picture.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
-#include "platform/frame_picture.h"
 
 namespace pc::window {
 

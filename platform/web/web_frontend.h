@@ -22,9 +22,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/frame_picture.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
-#include "platform/frame_picture.h"
 
 namespace pc::web {
 

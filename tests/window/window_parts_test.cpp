@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "platform/machine.h"
 #include "platform/frame_picture.h"
-#include "platform/sdl/key_codes.h"
+#include "platform/machine.h"
 #include "platform/pointer_arrow.h"
+#include "platform/sdl/key_codes.h"
 
 namespace pc::window {
 namespace {
