@@ -123,12 +123,17 @@ TEST(EditorScript, WaysToEndTheEditor) {
     int status;  // 2: the editor was still running when the script ended
   };
   const Case cases[] = {
-      {"key E\n", 0},        {"key e\n", 0},        {"key Esc\n", 0},  // a tap of Esc is seen by
-                                                                       // the port test
-      {"hold Esc\n", 0},     {"click 39 191\n", 0}, {"click 0 199\n", 0}, {"click 20 195\n", 0},
+      {"key E\n", 0},         // E
+      {"key e\n", 0},         // or e
+      {"key Esc\n", 0},       // a tap of Esc is seen by the port test
+      {"hold Esc\n", 0},      // Esc held
+      {"click 39 191\n", 0},  // Exit, its slot's corners
+      {"click 0 199\n", 0},   //
+      {"click 20 195\n", 0},  //
       {"click 39 190\n", 2},  // above the key line
       {"click 40 250\n", 2},  // off the screen: malformed
-      {"key x\n", 2},        {"key Enter\n", 2},
+      {"key x\n", 2},         // other keys
+      {"key Enter\n", 2},     //
   };
   for (const Case& c : cases) {
     ScratchDir dir;
