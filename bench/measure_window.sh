@@ -86,8 +86,25 @@ idle=$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v ns=$((end_ns -
 echo "first frame: $first_frame ms"
 echo "idle CPU: $idle% of one core"
 
-# A clean end: ask the window to close, as a user would.
 window=$(command -v xdotool >/dev/null && xdotool search --name '^paint13$' 2>/dev/null | head -n1)
+
+# Clicks on canvas cells, the editor idle before each: the time from the
+# button's event to the end of the present that shows the painted cell. At the first
+# scale (3) the frame starts at the window's corner; window pixel 3x + 1
+# lies on frame pixel x.
+if [[ -n $window ]]; then
+  for cell in 2 5 8 11 14; do
+    xdotool mousemove --window "$window" $((3 * 4 * cell + 4)) $((3 * 4 * cell + 4))
+    sleep 0.3  # the pointer's own frame is out of the way: the click alone changes the screen
+    xdotool click 1
+    sleep 0.3
+  done
+  clicks=$(sed -n 's/^paint13: click shown after \([0-9]*\) ms$/\1/p' "$work/app.err" | tr '\n' ' ')
+  refresh=$(xrandr 2>/dev/null | sed -n 's/.*\([0-9][0-9]*\.[0-9]*\)\*.*/\1/p' | head -n1)
+  echo "click to screen: ${clicks:-none seen} ms (display refresh ${refresh:-60} Hz)"
+fi
+
+# A clean end: ask the window to close, as a user would.
 if [[ -n $window ]] && python3 "$root/tests/window_close_request.py" "$window" 2>/dev/null; then
   for _ in $(seq 50); do
     kill -0 "$app_pid" 2>/dev/null || break

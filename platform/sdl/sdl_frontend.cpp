@@ -205,6 +205,12 @@ void SdlFrontend::handle(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+      if (options_.report_first_frame && event.type == SDL_MOUSEBUTTONDOWN &&
+          event.button.button == SDL_BUTTON_LEFT) {
+        click_pending_ = true;
+        click_ticks_ = event.button.timestamp;
+        std::memcpy(vram_at_click_.data(), machine().vram.data(), vram_at_click_.size());
+      }
       button(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
              event.button.y);
       break;
@@ -345,6 +351,12 @@ void SdlFrontend::present(bool recompose) {
   SDL_RenderPresent(renderer_);
   last_present_ = Clock::now();
   redraw_ = false;
+  if (click_pending_ &&
+      std::memcmp(machine().vram.data(), vram_at_click_.data(), vram_at_click_.size()) != 0) {
+    click_pending_ = false;
+    std::fprintf(stderr, "paint13: click shown after %u ms\n",
+                 static_cast<unsigned>(SDL_GetTicks() - click_ticks_));
+  }
   if (!presented_) {
     presented_ = true;
     if (options_.report_first_frame) {

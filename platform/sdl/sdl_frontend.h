@@ -27,7 +27,9 @@ struct WindowOptions {
   int scale = 3;  // initial whole-number scale of the frame
   bool fullscreen = false;
   bool aspect = false;  // pixels 1.2 times as tall as wide, as on a 4:3 monitor
-  // Print the time from `process_start` to the first present on stderr.
+  // Print on stderr the time from `process_start` to the first present,
+  // and for each press of the left button the time until a present shows
+  // a changed display memory.
   bool report_first_frame = false;
   std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
 };
@@ -93,6 +95,11 @@ class SdlFrontend final : public Frontend {
   Clock::duration frame_interval_ = std::chrono::microseconds(16667);
   Clock::time_point last_present_{};
   bool presented_ = false;
+  // A left-button press waiting to be seen on screen: its SDL time stamp,
+  // and display memory as it was then.
+  bool click_pending_ = false;
+  std::uint32_t click_ticks_ = 0;
+  std::array<std::uint8_t, kScreenBytes> vram_at_click_{};
   bool recompose_ = true;  // the texture no longer matches the kept state
   bool redraw_ = true;     // the window needs its picture again (resize, expose)
   // The frame was found equal to the kept state, and neither the program
