@@ -17,40 +17,15 @@ idle_seconds=${2:-10}
 [[ -x $paint13 ]] || { echo "measure_window: no program at $paint13 (build it first)" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "measure_window: Xvfb is not installed" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  # paint13 first, while its X server is still there to close its window on.
-  if [[ -n $app_pid ]]; then
-    kill "$app_pid" 2>/dev/null
-    for _ in $(seq 50); do
-      kill -0 "$app_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -9 "$app_pid" 2>/dev/null
-  fi
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../tests/support/virtual_display.sh
+. "$root/tests/support/virtual_display.sh"
 die() {
   echo "measure_window: $*" >&2
   [[ -s $work/app.err ]] && cat "$work/app.err" >&2
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-[[ -s $work/display ]] || die "Xvfb did not start"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_virtual_display || die "Xvfb did not start"
 
 PAINT13_REPORT_FIRST_FRAME=1 "$paint13" >"$work/app.out" 2>"$work/app.err" </dev/null &
 app_pid=$!

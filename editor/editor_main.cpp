@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "GMODE_13/GMODE_13.h"
+#include "editor/editor_screen.h"
 #include "editor/file_commands.h"
 #include "editor/paint_class.h"
 #include "platform/console.h"
@@ -34,10 +35,7 @@ void PaintCellUnderPointer() {
   Paint->Cell[cx][cy] = static_cast<std::uint8_t>(PaintClass::CurrentColor);
   moff();
   wsetcolor(Paint->Cell[cx][cy]);
-  wbar(static_cast<std::int16_t>(cx * PaintClass::CellSize),
-       static_cast<std::int16_t>(cy * PaintClass::CellSize),
-       static_cast<std::int16_t>(cx * PaintClass::CellSize + PaintClass::CellSize - 2),
-       static_cast<std::int16_t>(cy * PaintClass::CellSize + PaintClass::CellSize - 2));
+  DrawCellSquare(cx, cy);
   wsetcolor(Paint->Cell[cx][cy]);
   wfastputpixel(PaintClass::MinimizedLeft + cx, PaintClass::MinimizedTop + cy);
   mon();

@@ -14,9 +14,7 @@ void PaintClass::RefreshScreen() {
   for (std::int16_t cx = 0; cx < x && cx < 40; ++cx) {
     for (std::int16_t cy = 0; cy < y && cy < 40; ++cy) {
       wsetcolor(Cell[cx][cy]);
-      wbar(static_cast<std::int16_t>(cx * CellSize), static_cast<std::int16_t>(cy * CellSize),
-           static_cast<std::int16_t>(cx * CellSize + CellSize - 2),
-           static_cast<std::int16_t>(cy * CellSize + CellSize - 2));
+      DrawCellSquare(cx, cy);
     }
   }
   // Preview, one pixel per cell: at most 40 columns, rows down to the
@@ -33,6 +31,13 @@ void PaintClass::RefreshScreen() {
   DrawKeyLine();
   DrawDefinedColorBar();
   mon();
+}
+
+void DrawCellSquare(std::int16_t cx, std::int16_t cy) {
+  constexpr std::int16_t kSize = PaintClass::CellSize;
+  wbar(static_cast<std::int16_t>(cx * kSize), static_cast<std::int16_t>(cy * kSize),
+       static_cast<std::int16_t>(cx * kSize + kSize - 2),
+       static_cast<std::int16_t>(cy * kSize + kSize - 2));
 }
 
 void DrawColorBar() {

@@ -4,6 +4,12 @@
 // present the frame and keep time; the program never sees the host.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/machine.h"
+
 namespace pc {
 
 enum class PollKind {
@@ -22,6 +28,21 @@ class Frontend {
   virtual void delay(unsigned ms) = 0;
   // The program ends with `status`; called once, just before the process exits.
   virtual void exiting(int status) = 0;
+};
+
+// Whether an event has changed the input since a kind of poll last looked:
+// the rule by which a front end lets a poll wait. A poll with news returns
+// at once, so an event that woke one poll is read by the others without
+// delay; a poll without news may wait for the next event or frame.
+class InputNews {
+ public:
+  bool fresh(PollKind kind) const { return seen_[slot(kind)] != machine().input_generation; }
+  // The input as it is now counts as seen by `kind`.
+  void take(PollKind kind) { seen_[slot(kind)] = machine().input_generation; }
+
+ private:
+  static std::size_t slot(PollKind kind) { return static_cast<std::size_t>(kind); }
+  std::array<std::uint64_t, 4> seen_{~0ull, ~0ull, ~0ull, ~0ull};
 };
 
 // Installs the front end (null: a silent one whose delays return at once).

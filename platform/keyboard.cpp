@@ -22,12 +22,7 @@ int bioskey(int command) {
   if (command != 0) return 0;
   frontend().poll(PollKind::KeyRead);
   while (!key_waiting()) frontend().poll(PollKind::KeyStatus);
-  const std::uint16_t head = peekw(kKeyHead);
-  const std::uint16_t word = peekw(kBdaBase + head);
-  std::uint16_t next = static_cast<std::uint16_t>(head + 2);
-  if (next >= kKeyBufferEnd) next = kKeyBufferStart;
-  pokew(kKeyHead, next);
-  return word;
+  return pop_key();
 }
 
 int kbhit() {

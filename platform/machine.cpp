@@ -98,6 +98,14 @@ bool push_key(std::uint16_t key_word) {
   return true;
 }
 
+std::uint16_t pop_key() {
+  const std::uint16_t head = peekw(kKeyHead);
+  if (head == peekw(kKeyTail)) return 0;
+  const std::uint16_t word = peekw(kBdaBase + head);
+  pokew(kKeyHead, next_slot(head));
+  return word;
+}
+
 int keys_waiting() {
   const int head = peekw(kKeyHead);
   const int tail = peekw(kKeyTail);

@@ -77,6 +77,9 @@ void pokew(std::uint32_t linear, std::uint16_t value);
 bool push_key(std::uint16_t key_word);
 // Number of keys waiting in the BIOS buffer.
 int keys_waiting();
+// Takes the next key word out of the BIOS buffer, as bioskey(0) does; 0
+// when none waits.
+std::uint16_t pop_key();
 // A make or break code arriving at port 60h.
 void scan_code(std::uint8_t code);
 

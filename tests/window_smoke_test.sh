@@ -17,24 +17,8 @@ for tool in Xvfb xdotool xwd python3; do
   fi
 done
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  # paint13 first, while its X server is still there to close its window on.
-  if [[ -n $app_pid ]]; then
-    kill "$app_pid" 2>/dev/null
-    for _ in $(seq 50); do
-      kill -0 "$app_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -9 "$app_pid" 2>/dev/null
-  fi
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=support/virtual_display.sh
+. "$here/support/virtual_display.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -45,18 +29,7 @@ fail() {
   exit 1
 }
 
-# A virtual X server on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[[ -s $work/display ]] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_virtual_display || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
 
 # In a sanitized build, what the system's libraries under SDL keep until the
 # process ends (D-Bus, which SDL opens for the screen saver and input methods)

@@ -17,8 +17,6 @@ constexpr int kFrameHeight = static_cast<int>(kScreenHeight);
 constexpr int kAspectFrameHeight = 240;
 constexpr int kDefaultRefreshHz = 60;
 
-std::size_t slot(PollKind kind) { return static_cast<std::size_t>(kind); }
-
 }  // namespace
 
 SdlFrontend::~SdlFrontend() { close(); }
@@ -103,9 +101,8 @@ void SdlFrontend::poll(PollKind kind) {
   // when this poll waits (a poll that returns at once need not ask).
   drain();
   const bool pending = present_if_due();
-  std::uint64_t& seen = seen_generation_[slot(kind)];
-  if (seen != machine().input_generation) {
-    seen = machine().input_generation;
+  if (news_.fresh(kind)) {
+    news_.take(kind);
     frame_checked_ = false;  // the program runs again
     return;
   }
@@ -114,7 +111,7 @@ void SdlFrontend::poll(PollKind kind) {
   const Clock::time_point now = Clock::now();
   wait_until(pending ? std::max(now, last_present_ + frame_interval_) : now + frame_interval_);
   present_if_due();
-  seen = machine().input_generation;
+  news_.take(kind);
   frame_checked_ = false;
 }
 

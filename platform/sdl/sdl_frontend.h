@@ -111,7 +111,7 @@ class SdlFrontend final : public Frontend {
   Picture picture_{};
 
   // For each PollKind, the input generation its last poll saw.
-  std::array<std::uint64_t, 4> seen_generation_{~0ull, ~0ull, ~0ull, ~0ull};
+  InputNews news_;
 
   std::uint8_t last_make_code_ = 0;                    // scan code for the text of the last key
   SDL_Scancode swallowed_key_ = SDL_SCANCODE_UNKNOWN;  // the Enter of Alt+Enter

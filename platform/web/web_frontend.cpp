@@ -32,8 +32,6 @@ constexpr double kFolderCheckIntervalMs = 250;
 // the next input instead of the next frame.
 constexpr double kIdleAfterMs = 1000;
 
-std::size_t slot(PollKind kind) { return static_cast<std::size_t>(kind); }
-
 // FNV-1a over the names, file serial numbers, sizes and times of the
 // working folder's entries: a save renames a new file over the old one, so
 // even a save of the same size within the same second changes it.
@@ -73,9 +71,8 @@ void WebFrontend::start() {
 
 void WebFrontend::poll(PollKind kind) {
   present_if_due();
-  std::uint64_t& seen = seen_generation_[slot(kind)];
-  if (seen != machine().input_generation) {
-    seen = machine().input_generation;
+  if (news_.fresh(kind)) {
+    news_.take(kind);
     frame_checked_ = false;  // the program runs again
     last_activity_ms_ = emscripten_get_now();
     return;
@@ -85,7 +82,7 @@ void WebFrontend::poll(PollKind kind) {
   watch_folder();
   wait_frame();
   present_if_due();
-  seen = machine().input_generation;
+  news_.take(kind);
   frame_checked_ = false;
 }
 

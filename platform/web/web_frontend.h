@@ -78,7 +78,7 @@ class WebFrontend final : public Frontend {
   std::array<std::uint32_t, kScreenBytes> rgba_{};  // R, G, B, A bytes per pixel
 
   // For each PollKind, the input generation its last poll saw.
-  std::array<std::uint64_t, 4> seen_generation_{~0ull, ~0ull, ~0ull, ~0ull};
+  InputNews news_;
 
   // When the program last had input or something new to show.
   double last_activity_ms_ = 0;

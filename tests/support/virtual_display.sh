@@ -1,0 +1,39 @@
+# Sourced by the scripts that run paint13 in a real window: a scratch folder
+# ($work), a virtual X server on a display number it picks itself, and the
+# cleanup that ends paint13 ($app_pid, once started) before its X server.
+# bash only.
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  # paint13 first, while its X server is still there to close its window on.
+  if [[ -n $app_pid ]]; then
+    kill "$app_pid" 2>/dev/null
+    for _ in $(seq 50); do
+      kill -0 "$app_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$app_pid" 2>/dev/null
+  fi
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts Xvfb and exports DISPLAY for it; false when it does not come up
+# (its log is in $work/xvfb.log).
+start_virtual_display() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -s $work/display ]] || return 1
+  DISPLAY=:$(head -n1 "$work/display")
+  export DISPLAY
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
