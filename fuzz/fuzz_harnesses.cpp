@@ -10,10 +10,10 @@
 
 #include "GMODE_13/GMODE_13.h"
 #include "editor/paint_class.h"
+#include "frontends/script/script_parser.h"
 #include "picture_files/picture_files.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/script/script_parser.h"
 
 namespace fuzz {
 

@@ -1,4 +1,4 @@
-#include "platform/script/script_parser.h"
+#include "frontends/script/script_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/script/script_runner.h"
+#include "frontends/script/script_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/script/png_shot.h"
 #include "platform/machine.h"
-#include "platform/script/png_shot.h"
 
 namespace {
 

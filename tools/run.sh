@@ -3,6 +3,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPAINT13_BUILD_TESTS=OFF -DPAINT13_BUILD_BENCH=OFF
-cmake --build build -j"$(nproc)"
-exec build/paint13 "$@"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)"
+exec build-release/paint13 "$@"

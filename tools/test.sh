@@ -4,6 +4,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --test
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DPAINT13_SANITIZE=ON
-cmake --build build-test -j"$(nproc)"
-ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+cmake --preset asan
+cmake --build --preset asan -j"$(nproc)"
+ctest --preset asan -j"$(nproc)"

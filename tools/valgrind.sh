@@ -9,12 +9,11 @@
 set -eu
 cd "$(dirname "$0")/.."
 events=${1:-100000}
-build=build-release
+build=build-valgrind
 tools/install-deps.sh --test
 # The release build, as tools/run.sh makes it, with symbols for the reports.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -DNDEBUG -g" \
-  -DPAINT13_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake --preset valgrind >/dev/null
+cmake --build --preset valgrind -j"$(nproc)" >/dev/null
 
 memcheck="valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect --track-fds=no --quiet --trace-children=yes --trace-children-skip=*/sh,*/dash,*/bash,*/cmp,*/cp,*/python3*,*/convert,*/magick,*/identify"
 echo "valgrind: unit and end-to-end tests"

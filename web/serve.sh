@@ -1,12 +1,3 @@
 #!/bin/sh
-# Builds the web page (web/build.sh) and serves it on this machine only:
-# open http://127.0.0.1:8013/ in a browser. Ctrl+C stops the server.
-# Usage: web/serve.sh [PORT]   (BUILD_DIR: set PAINT13_WEB_BUILD, default build-web)
-set -eu
-src=$(cd "$(dirname "$0")/.." && pwd)
-out=${PAINT13_WEB_BUILD:-"$src/build-web"}
-port=${1:-8013}
-"$src/web/build.sh" "$out"
-echo "web/serve.sh: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-cd "$out/web"
-exec python3 -m http.server "$port" --bind 127.0.0.1
+# The web page's serve script lives with the page in frontends/web/.
+exec "$(dirname "$0")/../frontends/web/serve.sh" "$@"

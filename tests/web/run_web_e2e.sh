@@ -1,6 +1,6 @@
 #!/bin/sh
 # The browser test of the web page, as CTest runs it: builds the page with
-# web/build.sh into BUILD_DIR, installs playwright-core from the committed
+# frontends/web/build.sh into BUILD_DIR, installs playwright-core from the committed
 # package-lock.json (npm ci), and runs web_e2e_test.mjs in the Chromium
 # found on PATH. Exits 77 (skipped), saying why, where there is no
 # Emscripten, no Chromium, no Node.js or npm, or no way to install
@@ -21,7 +21,7 @@ chromium=$(command -v chromium || command -v chromium-browser || true)
 command -v node >/dev/null 2>&1 || skip "no Node.js"
 command -v npm >/dev/null 2>&1 || skip "no npm"
 
-"$src/web/build.sh" "$out" || { echo "web_e2e: the page does not build" >&2; exit 1; }
+"$src/frontends/web/build.sh" "$out" || { echo "web_e2e: the page does not build" >&2; exit 1; }
 
 if ! (cd "$here" && npm ci --no-audit --no-fund --loglevel=error); then
   skip "playwright-core cannot be installed from the npm registry"

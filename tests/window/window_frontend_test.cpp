@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "frontends/sdl/sdl_frontend.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
-#include "platform/sdl/sdl_frontend.h"
 
 namespace pc::window {
 namespace {

@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "platform/frame_picture.h"
+#include "frontends/common/frame_picture.h"
+#include "frontends/common/pointer_arrow.h"
+#include "frontends/sdl/key_codes.h"
 #include "platform/machine.h"
-#include "platform/pointer_arrow.h"
-#include "platform/sdl/key_codes.h"
 
 namespace pc::window {
 namespace {

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/frame_picture.h"
+#include "frontends/common/frame_picture.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 

@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "editor/editor_main.h"
+#include "frontends/sdl/sdl_frontend.h"
+#include "frontends/sdl/x11_errors.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
-#include "platform/sdl/sdl_frontend.h"
-#include "platform/sdl/x11_errors.h"
 
 namespace {
 

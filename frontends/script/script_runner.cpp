@@ -1,12 +1,12 @@
-#include "platform/script/script_runner.h"
+#include "frontends/script/script_runner.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "frontends/script/png_shot.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/script/png_shot.h"
 
 namespace script {
 

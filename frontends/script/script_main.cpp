@@ -6,10 +6,10 @@
 #include <string>
 
 #include "editor/editor_main.h"
+#include "frontends/script/script_parser.h"
+#include "frontends/script/script_runner.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
-#include "platform/script/script_parser.h"
-#include "platform/script/script_runner.h"
 
 namespace {
 

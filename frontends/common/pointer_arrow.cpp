@@ -1,4 +1,4 @@
-#include "platform/pointer_arrow.h"
+#include "frontends/common/pointer_arrow.h"
 
 namespace pc::window {
 

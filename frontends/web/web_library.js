@@ -1,4 +1,4 @@
-// The page's side of the web front end (platform/web/web_frontend.cpp):
+// The page's side of the web front end (frontends/web/web_frontend.cpp):
 // painting the canvas, waiting for the browser's animation frames, and
 // telling the page that the files changed or that the editor has ended.
 // The page's own script (web/paint13_page.js) may set Module.canvas,

@@ -1,4 +1,4 @@
-#include "platform/script/png_shot.h"
+#include "frontends/script/png_shot.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/web_frontend.h"
+#include "frontends/web/web_frontend.h"
 
 #include <dirent.h>
 #include <emscripten/emscripten.h>
@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "platform/web/web_keys.h"
+#include "frontends/web/web_keys.h"
 
-// The page's side (platform/web/web_library.js).
+// The page's side (frontends/web/web_library.js).
 extern "C" {
 // Paints the canvas from 320 x 200 pixels of red, green, blue and alpha bytes.
 void paint13_page_present(const std::uint8_t* rgba);

@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_errors.h"
+#include "frontends/sdl/x11_errors.h"
 
 #if defined(__linux__) && __has_include(<X11/Xlib.h>)
 

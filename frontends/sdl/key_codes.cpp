@@ -1,4 +1,4 @@
-#include "platform/sdl/key_codes.h"
+#include "frontends/sdl/key_codes.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
-#include "platform/sdl/sdl_frontend.h"
+#include "frontends/sdl/sdl_frontend.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "frontends/sdl/key_codes.h"
 #include "platform/dos_services.h"
-#include "platform/sdl/key_codes.h"
 
 namespace pc::window {
 

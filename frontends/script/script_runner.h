@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "frontends/script/script_parser.h"
 #include "platform/frontend.h"
-#include "platform/script/script_parser.h"
 
 namespace script {
 

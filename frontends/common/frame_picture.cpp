@@ -1,9 +1,9 @@
-#include "platform/frame_picture.h"
+#include "frontends/common/frame_picture.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/pointer_arrow.h"
+#include "frontends/common/pointer_arrow.h"
 
 namespace pc::window {
 

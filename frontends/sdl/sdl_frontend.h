@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/frame_picture.h"
+#include "frontends/common/frame_picture.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 

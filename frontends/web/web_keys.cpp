@@ -1,4 +1,4 @@
-#include "platform/web/web_keys.h"
+#include "frontends/web/web_keys.h"
 
 #include <cstddef>
 

@@ -3,16 +3,16 @@
 // delivers its events (each is called while the editor waits in a poll).
 //
 // The page has mounted the working folder and loaded its files from
-// IndexedDB before main runs (platform/web/web_pre.js).
+// IndexedDB before main runs (frontends/web/web_pre.js).
 #include <sys/stat.h>
 
 #include <cstddef>
 #include <string_view>
 
 #include "editor/editor_main.h"
+#include "frontends/web/web_frontend.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
-#include "platform/web/web_frontend.h"
 
 namespace {
 
