@@ -6,7 +6,7 @@ the screen (the key line included), picks colours, types command keys,
 starts New with typed sizes (0 and large ones among them), and saves and
 loads under names of files that exist, do not exist, are folders, cannot be
 read, or hold the other picture format. It never ends the editor on the
-way; at the end it dumps the screen, saves (which redraws the whole screen
+way (see `field` for the one way a typed Esc could); at the end it dumps the screen, saves (which redraws the whole screen
 from the canvas), dumps it again and ends with E, so that the two dumps
 can be compared.
 
@@ -32,6 +32,12 @@ SAVE_NAMES = ["out.pic", "out.bmp", "copy.pic", "folder", "no/such/folder/x.pic"
 LOAD_NAMES = ["picture.pic", "picture.bmp", "out.pic", "out.bmp", "copy.pic", "missing.pic",
               "folder", "unreadable.pic", ".hidden.pic", "", "rle.bmp", "bad.bmp", "bad.pic"]
 
+# The BIOS key buffer holds 15 keys. The runner types ahead until it is
+# full, so a run of keys typed after a settle is delivered at one poll up to
+# its 15th key; the editor then reads port 60h at its next pass, and finds
+# there the make code of the last key delivered.
+KEY_BUFFER = 15
+
 # Printable keys that start nothing in the event loop.
 HARMLESS = [c for c in "abcdfghijkmopqrtuvwxyz0123456789-=[];',./" ]
 KEY_NAMES = ["Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del", "F1",
@@ -44,6 +50,9 @@ class Session:
         self.lines = []
         self.events = 0
         self.after_key = False
+        # Keys typed since the last settle: where the next key falls in a
+        # run that the runner types ahead.
+        self.typed_ahead = 0
 
     def add(self, line, events=1):
         # Keys wait in the BIOS buffer while the pointer acts at once: let the
@@ -51,6 +60,11 @@ class Session:
         is_key = line.startswith("key ")
         if not is_key and self.after_key and line.split()[0] in ("move", "click", "press"):
             self.lines.append("settle")
+            self.typed_ahead = 0
+        if line == "settle":
+            self.typed_ahead = 0
+        elif is_key:
+            self.typed_ahead += 1
         if line.split()[0] in ("move", "click", "press", "key"):
             self.after_key = is_key
         self.lines.append(line)
@@ -82,7 +96,16 @@ class Session:
         """Fills a prompt's field: some noise, taken back, then `text`, then Enter."""
         noise = self.rng.randrange(4)
         for _ in range(noise):
-            self.key(self.rng.choice(HARMLESS + ["Up", "F1", "Esc", "Tab"]))
+            # Esc inside a prompt is typed as a character. But an Esc that
+            # fills the key buffer, or comes after keys the event loop still
+            # reads one a pass, can be the last key the runner delivers
+            # before a read of port 60h, which then finds Esc's make code
+            # and ends the editor, as a held Esc would. Noise types Esc only
+            # among the first keys of a run, where later keys follow it in
+            # the same delivery.
+            may_fill = self.typed_ahead + 1 >= KEY_BUFFER
+            noise_keys = HARMLESS + ["Up", "F1", "Tab"] + ([] if may_fill else ["Esc"])
+            self.key(self.rng.choice(noise_keys))
         for _ in range(noise):
             self.key("Backspace")
         self.type_text(text)

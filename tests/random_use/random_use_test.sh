@@ -30,9 +30,14 @@ python3 "$here/make_script.py" "$seed" "$events" "$work/session.script"
 cd "$work"
 status=0
 # shellcheck disable=SC2086
-${PAINT13_RUNNER_WRAPPER:-} "$runner" session.script || status=$?
+${PAINT13_RUNNER_WRAPPER:-} "$runner" session.script 2>runner.err || status=$?
+cat runner.err >&2
 if [ "$status" -ne 0 ]; then
   echo "random use: runner exited with $status (seed $seed)" >&2
+  exit 1
+fi
+if grep -q '^script: editor ended' runner.err; then
+  echo "random use: the editor ended before the script did (seed $seed): $(grep -m1 '^script: editor ended' runner.err)" >&2
   exit 1
 fi
 if ! cmp -s final_drawn.bin final_redrawn.bin; then
