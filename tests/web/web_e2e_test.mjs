@@ -73,13 +73,14 @@ const TYPES = {
 };
 const requested = [];
 
-function serve(root) {
+function serve(folder) {
+  const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     if (name.endsWith('/')) name += 'index.html';
     requested.push(name);
     const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(path.resolve(root))) {
+    if (!file.startsWith(root + path.sep)) {
       res.writeHead(403).end();
       return;
     }
