@@ -5,10 +5,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
+
+#include "platform/dos_file_names.h"
 
 namespace picture_files {
 
-InputFile::InputFile(const char* name) : fd_(::open(name, O_RDONLY | O_CLOEXEC)) {
+namespace {
+
+// Opens the file that the program calls `name` (a DOS name) under the
+// host's name for it.
+int OpenForReading(const char* name) {
+  const std::optional<std::string> host = pc::host_file_name(name);
+  return host ? ::open(host->c_str(), O_RDONLY | O_CLOEXEC) : -1;
+}
+
+}  // namespace
+
+InputFile::InputFile(const char* name) : fd_(OpenForReading(name)) {
   struct stat st {};
   if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     size_ = static_cast<std::uint64_t>(st.st_size);

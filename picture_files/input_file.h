@@ -10,6 +10,8 @@ namespace picture_files {
 
 class InputFile {
  public:
+  // Opens the file that the program calls `name`: a DOS name, found on
+  // the host as platform/dos_file_names.h says.
   explicit InputFile(const char* name);
   ~InputFile();
   InputFile(const InputFile&) = delete;

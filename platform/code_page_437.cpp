@@ -1,4 +1,4 @@
-// Unicode characters as code page 437 codes.
+// Unicode characters as code page 437 codes, and back.
 #include "platform/code_page_437.h"
 
 #include <cstddef>
@@ -36,6 +36,30 @@ std::uint8_t cp437_code(char32_t ch) {
     if (kUpperHalf[i] == ch) return static_cast<std::uint8_t>(0x80 + i);
   }
   return 0;
+}
+
+char32_t cp437_char(std::uint8_t code) {
+  return code < 0x80 ? static_cast<char32_t>(code) : static_cast<char32_t>(kUpperHalf[code - 0x80]);
+}
+
+std::string cp437_to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char byte : text) {
+    const char32_t ch = cp437_char(static_cast<std::uint8_t>(byte));
+    // The table's characters all lie below U+10000: one to three bytes.
+    if (ch < 0x80) {
+      out.push_back(static_cast<char>(ch));
+    } else if (ch < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
+      out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    }
+  }
+  return out;
 }
 
 }  // namespace pc

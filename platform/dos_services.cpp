@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
+#include <string>
 
+#include "platform/dos_file_names.h"
 #include "platform/frontend.h"
 
 namespace pc {
@@ -14,13 +16,19 @@ void delay(unsigned ms) { frontend().delay(ms); }
 
 int findfirst(const char* path, ffblk* record, int /*attrib*/) {
   if (path == nullptr || *path == '\0') return -1;
-  const char* slash = std::strrchr(path, '/');
-  const char* last = slash != nullptr ? slash + 1 : path;
+  const std::optional<std::string> host = host_file_name(path);
+  if (!host) return -1;
+  const std::size_t slash = host->rfind('/');
+  const char* last = host->c_str() + (slash == std::string::npos ? 0 : slash + 1);
   if (*last == '.' || *last == '\0') return -1;
   struct stat st {};
-  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   if (record != nullptr) {
-    std::snprintf(record->ff_name, sizeof record->ff_name, "%s", last);
+    const char* given = path;
+    for (const char* p = path; *p != '\0'; ++p) {
+      if (*p == '/' || *p == '\\') given = p + 1;
+    }
+    std::snprintf(record->ff_name, sizeof record->ff_name, "%s", given);
     record->ff_attrib = FA_ARCH;
     record->ff_fsize = static_cast<std::int32_t>(st.st_size);
   }

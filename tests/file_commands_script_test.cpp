@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/prompt_screens.h"
 #include "support/screen_diff.h"
 #include "support/script_run.h"
 
@@ -23,22 +24,10 @@ using test_support::RunScript;
 using test_support::SameScreen;
 using test_support::ScratchDir;
 using test_support::Screen;
+using test_support::WithMessage;
+using test_support::WithPrompt;
 
-int Width(const std::string& text) { return 8 * static_cast<int>(text.size()); }
-
-// The box with its title over `screen`, and the field's text when given.
-Screen WithPrompt(Screen screen, const std::string& title, const std::string& field = "") {
-  FrameRect(screen, 59, 49, 259, 149, 15);
-  FillRect(screen, 60, 50, 258, 148, 4);
-  PutText(screen, 159 - Width(title) / 2, 65, title, 15);
-  PutText(screen, 159 - Width(field) / 2, 95, field, 15);
-  return screen;
-}
-
-Screen WithMessage(Screen screen, const std::string& message) {
-  PutText(screen, 159 - Width(message) / 2, 132, message, 15);
-  return screen;
-}
+int Width(const std::string& text) { return test_support::TextWidth(text); }
 
 // The PIC bytes of a canvas: width, height, then each row's cells, each
 // followed by two blanks, with CR LF line ends.

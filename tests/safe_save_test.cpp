@@ -1,13 +1,16 @@
-// Saving without losing the old file: WriteWholeFile's temporary file and
-// rename, the permissions it keeps, symbolic links, devices and pipes,
-// failed writes and closes (made to fail through the write seam, by a file
-// size limit, and on a full small tmpfs), and how both writers tell the
-// user that a picture was not saved: "Can not create file: <name>" on the
+// Saving without losing the old file: WriteWholeFile's temporary file,
+// its flush to the disk and rename, the permissions it keeps, symbolic
+// links, DOS names, devices and pipes (a pipe that no one reads must not
+// hang the save), failed writes, flushes, closes and renames (made to fail
+// through the call seam, by a file size limit that must not end the
+// program, and on a full small tmpfs), and how both writers tell the user
+// that a picture was not saved: "Can not create file: <name>" on the
 // console and again through ErrorMsg.
 #include "picture_files/safe_save.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -20,13 +23,16 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GMODE_13/GMODE_13.h"
@@ -36,7 +42,9 @@
 #include "platform/heap.h"
 #include "platform/machine.h"
 #include "support/key_poll_camera.h"
+#include "support/prompt_screens.h"
 #include "support/screen_diff.h"
+#include "support/script_run.h"
 
 namespace {
 
@@ -97,6 +105,37 @@ int FailingClose(int fd) {
   errno = EIO;
   return -1;
 }
+int FailingFsync(int) {
+  errno = EIO;
+  return -1;
+}
+int FailingRename(const char*, const char*) {
+  errno = EXDEV;
+  return -1;
+}
+
+// Runs `body` in a child process and gives its exit status, or 128 plus
+// the signal that ended it. An alarm ends a child that has not returned
+// after `seconds`: a save that hangs fails the test instead of hanging it.
+int InChild(const std::function<int()>& body, unsigned seconds = 30) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::alarm(seconds);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool HandlerIsDefault(int signal_number) {
+  struct sigaction now {};
+  return ::sigaction(signal_number, nullptr, &now) == 0 && now.sa_handler == SIG_DFL;
+}
+
+constexpr int kAlarmed = 128 + SIGALRM;
 
 class SafeSaveTest : public ::testing::Test {
  protected:
@@ -176,6 +215,30 @@ TEST_F(SafeSaveTest, RelativeNameIsWrittenInTheWorkingFolder) {
   fs::current_path(before);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ReadFile(PathOf("plain.pic")), "abc");
+}
+
+// --- DOS names ------------------------------------------------------------------
+
+TEST_F(SafeSaveTest, DosNameIsWrittenInUtf8) {
+  ASSERT_TRUE(Write(PathOf("bild-\x84\x94.bmp"), "umlauts"));
+  EXPECT_EQ(ReadFile(PathOf("bild-äö.bmp")), "umlauts");
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"bild-äö.bmp"}));
+}
+
+TEST_F(SafeSaveTest, DosNameReplacesTheFileOfAnyCase) {
+  MakeFile(PathOf("cross1.pic"), "old", 0600);
+  ASSERT_TRUE(Write(PathOf("CROSS1.PIC"), "new"));
+  EXPECT_EQ(ReadFile(PathOf("cross1.pic")), "new");
+  EXPECT_EQ(ModeOf(PathOf("cross1.pic")), 0600u);
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"cross1.pic"}));
+}
+
+TEST_F(SafeSaveTest, NameWithAControlCodeCreatesNothing) {
+  MakeFile(PathOf("a\x1b.pic"), "old");
+  EXPECT_FALSE(Write(PathOf("a\x1b.pic"), "new"));
+  EXPECT_FALSE(Write(PathOf("b\n.pic"), "new"));
+  EXPECT_EQ(ReadFile(PathOf("a\x1b.pic")), "old");
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"a\x1b.pic"}));
 }
 
 // --- Symbolic links -----------------------------------------------------------
@@ -278,6 +341,86 @@ TEST_F(SafeSaveTest, PipeIsWrittenInPlace) {
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
 }
 
+TEST_F(SafeSaveTest, PipeWithoutReaderFailsAtOnce) {
+  // Opening a pipe for writing waits for a reader, unless it is opened
+  // without waiting.
+  const std::string fifo = PathOf("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int status = InChild([&] { return Write(fifo, "no one reads this") ? 12 : 0; });
+  EXPECT_NE(status, kAlarmed) << "the save waited for a reader";
+  EXPECT_EQ(status, 0) << "12: the save claimed success";
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+}
+
+TEST_F(SafeSaveTest, PipeWithASlowReaderGetsEveryByte) {
+  // Several times what a pipe holds, read a little at a time.
+  const std::string fifo = PathOf("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string data(300000, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 % 251);
+  std::string got;
+  std::thread reading([&] {
+    char chunk[4096];
+    while (got.size() < data.size()) {
+      struct pollfd ready {};
+      ready.fd = reader;
+      ready.events = POLLIN;
+      if (::poll(&ready, 1, 5000) <= 0) break;
+      const ssize_t n = ::read(reader, chunk, sizeof chunk);
+      if (n > 0) got.append(chunk, static_cast<std::size_t>(n));
+      if (n == 0 && !got.empty()) break;  // the writer has closed
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  const bool ok = Write(fifo, data);
+  reading.join();
+  ::close(reader);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(got == data) << got.size() << " of " << data.size() << " bytes arrived";
+}
+
+TEST_F(SafeSaveTest, PipeWhoseReaderStopsTakingBytesFails) {
+  // The reader is there but never reads: once the pipe is full, the save
+  // gives up after a short wait instead of waiting for good.
+  const std::string fifo = PathOf("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int status = InChild([&] {
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) return 11;
+    return Write(fifo, std::string(1 << 20, 'p')) ? 12 : 0;
+  });
+  EXPECT_NE(status, kAlarmed) << "the save waited for good";
+  EXPECT_EQ(status, 0) << "11: no reader; 12: the save claimed success";
+}
+
+TEST_F(SafeSaveTest, PipeWhoseReaderGoesAwayFailsWithoutEndingTheProgram) {
+  const std::string fifo = PathOf("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int status = InChild([&] {
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) return 11;
+    // Reads a little, then closes its end while the save is writing.
+    std::thread leaving([reader] {
+      char chunk[4096];
+      std::size_t taken = 0;
+      while (taken < 8192) {
+        const ssize_t n = ::read(reader, chunk, sizeof chunk);
+        if (n > 0) taken += static_cast<std::size_t>(n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ::close(reader);
+    });
+    const bool ok = Write(fifo, std::string(1 << 20, 'p'));
+    leaving.join();
+    if (ok) return 12;
+    return HandlerIsDefault(SIGPIPE) ? 0 : 13;
+  });
+  EXPECT_NE(status, 128 + SIGPIPE) << "the program ended with SIGPIPE";
+  EXPECT_EQ(status, 0) << "11: no reader; 12: the save claimed success; 13: SIGPIPE left ignored";
+}
+
 TEST_F(SafeSaveTest, FolderAsTargetFails) {
   fs::create_directory(PathOf("dir"));
   EXPECT_FALSE(Write(PathOf("dir"), "x"));
@@ -320,6 +463,8 @@ struct FailureCase {
   const char* name;
   std::size_t write_budget;  // bytes the write seam lets through
   bool fail_close;
+  bool fail_sync = false;
+  bool fail_rename = false;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -333,6 +478,8 @@ TEST_P(SafeSaveFailureTest, OldFileSurvivesAndNoTemporaryIsLeft) {
   write_budget = c.write_budget;
   picture_files::save_system_calls().write = WriteWithinBudget;
   if (c.fail_close) picture_files::save_system_calls().close = FailingClose;
+  if (c.fail_sync) picture_files::save_system_calls().fsync = FailingFsync;
+  if (c.fail_rename) picture_files::save_system_calls().rename = FailingRename;
 
   EXPECT_FALSE(Write(path, std::string(5000, 'n')));
 
@@ -345,7 +492,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SafeSaveFailureTest,
                          ::testing::Values(FailureCase{"FirstWriteFails", 0, false},
                                            FailureCase{"WriteFailsHalfWay", 2500, false},
                                            FailureCase{"LastByteFails", 4999, false},
-                                           FailureCase{"CloseFails", 5000, true}),
+                                           FailureCase{"CloseFails", 5000, true},
+                                           FailureCase{"SyncFails", 5000, false, true},
+                                           FailureCase{"RenameFails", 5000, false, false, true}),
                          CaseName());
 
 TEST_F(SafeSaveTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
@@ -380,20 +529,22 @@ TEST_F(SafeSaveTest, ShortWritesAreCarriedOn) {
   EXPECT_EQ(ReadFile(path), std::string(100, 'z'));
 }
 
-TEST_F(SafeSaveTest, FileSizeLimitFailsTheWrite) {
-  // The kernel refuses to grow the temporary file past 1000 bytes.
+TEST_F(SafeSaveTest, FileSizeLimitFailsTheWriteWithoutEndingTheProgram) {
+  // In a child whose files may not grow past 1000 bytes, the kernel sends
+  // SIGXFSZ, which would end the program, and refuses the write.
   const std::string path = PathOf("limited.bmp");
   MakeFile(path, "small old file");
-  struct rlimit old_limit {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct rlimit limit = old_limit;
-  limit.rlim_cur = 1000;
-  void (*old_handler)(int) = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const bool ok = Write(path, std::string(5000, 'n'));
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  ::signal(SIGXFSZ, old_handler);
-  EXPECT_FALSE(ok);
+  const int status = InChild([&] {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return 11;
+    limit.rlim_cur = 1000;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 11;
+    if (Write(path, std::string(5000, 'n'))) return 12;
+    return HandlerIsDefault(SIGXFSZ) ? 0 : 13;
+  });
+  EXPECT_NE(status, 128 + SIGXFSZ) << "the program ended with SIGXFSZ";
+  EXPECT_EQ(status, 0) << "11: no limit could be set; 12: the save claimed success; "
+                          "13: SIGXFSZ left ignored";
   EXPECT_EQ(ReadFile(path), "small old file");
   EXPECT_EQ(Names(folder_), (std::set<std::string>{"limited.bmp"}));
 }
@@ -442,6 +593,112 @@ TEST_F(SafeSaveTest, FullTmpfsFailsTheWrite) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// --- Flushing to the disk ---------------------------------------------------------
+
+// The calls of a save in their order, seen through the call seam: what
+// each was, on which descriptor, and what that descriptor was then.
+struct SeenCall {
+  std::string what;  // "write", "fsync", "close", "rename"
+  int fd = -1;
+  bool folder = false;
+  ino_t inode = 0;
+  off_t size = 0;
+};
+std::vector<SeenCall> seen_calls;
+
+SeenCall Seen(const char* what, int fd) {
+  SeenCall call{what, fd};
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0) {
+    call.folder = S_ISDIR(st.st_mode);
+    call.inode = st.st_ino;
+    call.size = st.st_size;
+  }
+  return call;
+}
+ssize_t SeenWrite(int fd, const void* data, std::size_t size) {
+  seen_calls.push_back(Seen("write", fd));
+  return ::write(fd, data, size);
+}
+int SeenFsync(int fd) {
+  seen_calls.push_back(Seen("fsync", fd));
+  return ::fsync(fd);
+}
+int SeenClose(int fd) {
+  seen_calls.push_back(Seen("close", fd));
+  return ::close(fd);
+}
+int SeenRename(const char* from, const char* to) {
+  seen_calls.push_back(Seen("rename", -1));
+  return ::rename(from, to);
+}
+
+class SafeSaveSyncTest : public SafeSaveTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SafeSaveSyncTest, TheWholeNewFileIsOnTheDiskBeforeItReplacesTheOld) {
+  // After a power loss the folder then holds the old file or the whole new
+  // one: the temporary file is flushed with every byte before the rename,
+  // and the folder after it.
+  const std::string path = PathOf("picture.bmp");
+  if (GetParam()) MakeFile(path, "the old picture");
+  seen_calls.clear();
+  picture_files::save_system_calls() = {SeenWrite, SeenFsync, SeenClose, SeenRename};
+
+  ASSERT_TRUE(Write(path, std::string(5000, 'n')));
+
+  std::vector<std::string> order;
+  for (const SeenCall& call : seen_calls) {
+    const std::string what = call.what + (call.folder ? " folder" : "");
+    if (order.empty() || order.back() != what) order.push_back(what);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"write", "fsync", "close", "rename", "fsync folder"}));
+  struct stat folder {};
+  ASSERT_EQ(::stat(folder_.c_str(), &folder), 0);
+  for (const SeenCall& call : seen_calls) {
+    if (call.what == "fsync" && !call.folder) {
+      EXPECT_EQ(call.fd, seen_calls.front().fd) << "a flush of another file than the one written";
+      EXPECT_EQ(call.size, 5000) << "flushed before every byte was written";
+    }
+    if (call.folder) {
+      EXPECT_EQ(call.inode, folder.st_ino) << "another folder was flushed";
+    }
+  }
+  EXPECT_EQ(ReadFile(path), std::string(5000, 'n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SafeSaveSyncTest, ::testing::Values(false, true),
+                         [](const auto& param) {
+                           return std::string(param.param ? "ReplacedFile" : "NewFile");
+                         });
+
+TEST_F(SafeSaveTest, AFolderThatCannotBeFlushedStillSaves) {
+  // Some file systems refuse to flush a folder; the rename has happened
+  // all the same.
+  picture_files::save_system_calls().fsync = [](int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EINVAL;
+      return -1;
+    }
+    return ::fsync(fd);
+  };
+  const std::string path = PathOf("picture.pic");
+  MakeFile(path, "old");
+  EXPECT_TRUE(Write(path, "new"));
+  EXPECT_EQ(ReadFile(path), "new");
+}
+
+TEST_F(SafeSaveTest, PipesAndDevicesAreNotFlushed) {
+  // A pipe cannot be flushed (fsync fails on it); writing it is enough.
+  const std::string fifo = PathOf("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  picture_files::save_system_calls().fsync = FailingFsync;
+  EXPECT_TRUE(Write(fifo, "through"));
+  ::close(reader);
+}
+
 // --- What the writers tell the user ---------------------------------------------
 
 using test_support::KeyPollCamera;
@@ -459,7 +716,16 @@ void PutConsoleText(Screen& screen, int col, int row, const std::string& text) {
   }
 }
 
-enum class Fault { kNone, kMissingFolder, kFolderAsTarget, kWriteFails, kCloseFails, kNoMemory };
+enum class Fault {
+  kNone,
+  kMissingFolder,
+  kFolderAsTarget,
+  kPipeWithoutReader,
+  kWriteFails,
+  kSyncFails,
+  kCloseFails,
+  kNoMemory
+};
 
 struct ReportCase {
   const char* name;
@@ -501,6 +767,13 @@ TEST_P(SaveReportTest, FailedSaveIsToldOnConsoleAndWithMessage) {
     case Fault::kFolderAsTarget:
       path = folder_;
       break;
+    case Fault::kPipeWithoutReader:
+      path = PathOf("pipe");
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      break;
+    case Fault::kSyncFails:
+      picture_files::save_system_calls().fsync = FailingFsync;
+      break;
     case Fault::kWriteFails:
       write_budget = 10;  // fewer than either file has
       picture_files::save_system_calls().write = WriteWithinBudget;
@@ -523,11 +796,14 @@ TEST_P(SaveReportTest, FailedSaveIsToldOnConsoleAndWithMessage) {
   ASSERT_TRUE(pc::push_key(kEnterKey));
 
   const auto* name = reinterpret_cast<const std::uint8_t*>(path.c_str());
+  // A save that hangs ends the test.
+  ::alarm(30);
   if (c.bmp) {
     SaveBmpFile(name);
   } else {
     SavePicFile(name);
   }
+  ::alarm(0);
 
   EXPECT_EQ(pc::keys_waiting(), 1) << "the key that ended the message must stay queued";
   if (c.fault == Fault::kNone) {
@@ -538,10 +814,10 @@ TEST_P(SaveReportTest, FailedSaveIsToldOnConsoleAndWithMessage) {
   }
   ASSERT_TRUE(camera_.taken()) << "no message was shown";
   EXPECT_TRUE(test_support::SameScreen(expected, camera_.screen()));
-  if (c.fault != Fault::kMissingFolder && c.fault != Fault::kFolderAsTarget) {
-    EXPECT_EQ(ReadFile(path), "the old picture");
-  }
-  EXPECT_EQ(Names(folder_), (std::set<std::string>{"picture"}));
+  EXPECT_EQ(ReadFile(PathOf("picture")), "the old picture");
+  std::set<std::string> names = {"picture"};
+  if (c.fault == Fault::kPipeWithoutReader) names.insert("pipe");
+  EXPECT_EQ(Names(folder_), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -552,12 +828,53 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"BmpMissingFolder", true, Fault::kMissingFolder},
                       ReportCase{"PicFolderAsTarget", false, Fault::kFolderAsTarget},
                       ReportCase{"BmpFolderAsTarget", true, Fault::kFolderAsTarget},
+                      ReportCase{"PicPipeWithoutReader", false, Fault::kPipeWithoutReader},
+                      ReportCase{"BmpPipeWithoutReader", true, Fault::kPipeWithoutReader},
                       ReportCase{"PicWriteFails", false, Fault::kWriteFails},
                       ReportCase{"BmpWriteFails", true, Fault::kWriteFails},
+                      ReportCase{"PicSyncFails", false, Fault::kSyncFails},
+                      ReportCase{"BmpSyncFails", true, Fault::kSyncFails},
                       ReportCase{"PicCloseFails", false, Fault::kCloseFails},
                       ReportCase{"BmpCloseFails", true, Fault::kCloseFails},
                       ReportCase{"PicNoMemory", false, Fault::kNoMemory},
                       ReportCase{"BmpNoMemory", true, Fault::kNoMemory}),
     CaseName());
+
+// --- The whole program under a file-size limit -------------------------------------
+
+TEST(SafeSaveScript, AFileSizeLimitGivesTheMessageAndTheEditorGoesOn) {
+  // Under `ulimit -f 137` (70144 bytes, in the shell's 512-byte blocks),
+  // the runner can still write its 64000-byte dump, but not a 300 x 300
+  // picture (360 KB as PIC).
+  test_support::ScratchDir dir;
+  const std::string old = "1\r\n1\r\n9  \r\n";
+  { std::ofstream(dir / "big.pic", std::ios::binary) << old; }
+  {
+    std::ofstream(dir / "run.script", std::ios::binary)
+        << "key N\ntype 300\nkey Enter\ntype 300\nkey Enter\n"
+           "key s\ntype big.pic\nkey Enter\ndump failed.bin\nkey x\nkey E\n";
+  }
+  const std::string command = "cd '" + dir.path().string() +
+                              "' && ulimit -f 137 && exec '" PAINT13_SCRIPT_EXE
+                              "' run.script >run.out 2>run.err";
+  const int raw = std::system(command.c_str());
+
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_NE(WEXITSTATUS(raw), 128 + SIGXFSZ) << "the editor ended with SIGXFSZ";
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << test_support::ReadFile(dir / "run.err");
+  EXPECT_EQ(ReadFile((dir / "big.pic").string()), old);
+  EXPECT_EQ(Names(dir.path().string()),
+            (std::set<std::string>{"big.pic", "failed.bin", "run.err", "run.out", "run.script"}));
+  // The console's text at its cursor (the second cell of the top row) and
+  // the message in the prompt box.
+  const std::string message = "Can not create file: big.pic";
+  Screen expected = test_support::WithPrompt(
+      test_support::ExpectedEditorScreen(test_support::CanvasModel::Filled(300, 300)),
+      "Input save file name", "big.pic");
+  test_support::FillRect(expected, 8, 0, 8 + test_support::TextWidth(message) - 1, 7, 0);
+  test_support::PutText(expected, 8, 0, message, 7);
+  expected = test_support::WithMessage(expected, message);
+  EXPECT_TRUE(test_support::SameScreen(expected, test_support::ReadDump(dir / "failed.bin")));
+}
 
 }  // namespace

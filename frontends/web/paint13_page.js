@@ -1,8 +1,11 @@
 // The page around the editor: sizes its canvas, hands the mouse and the
 // keyboard to it, lists the files of its working folder with a download
 // link each, and puts files that are dropped on the page (or picked with
-// the file button) into that folder under their own names. Loaded before
-// paint13.js, which picks up the Module object set up here.
+// the file button) into that folder under their own names. Names are
+// kept as they are (UTF-8 in the folder, as the editor's names are on
+// disk); a name that the editor's keyboard cannot type is listed with a
+// note. Loaded before paint13.js, which picks up the Module object set up
+// here.
 'use strict';
 
 (function () {
@@ -117,6 +120,19 @@
     message.textContent = text;
   }
 
+  // Whether the editor can be given `name` by typing it: at most 255
+  // characters, each of them in code page 437 and no control character,
+  // and no backslash (a typed one goes between folders).
+  function typeable(name) {
+    if (typeof Module._paint13_cp437_code !== 'function') return true;
+    var count = 0;
+    for (var ch of name) {
+      count += 1;
+      if (ch === '\\' || Module._paint13_cp437_code(ch.codePointAt(0)) === 0) return false;
+    }
+    return count <= 255;
+  }
+
   function listFiles() {
     downloadUrls.forEach(function (url) { URL.revokeObjectURL(url); });
     downloadUrls = [];
@@ -142,6 +158,12 @@
       size.textContent = ' ' + f.size + ' bytes';
       item.appendChild(link);
       item.appendChild(size);
+      if (!typeable(f.name)) {
+        var note = document.createElement('span');
+        note.className = 'note';
+        note.textContent = ' (its name cannot be typed in the editor: rename it to load it)';
+        item.appendChild(note);
+      }
       fileList.appendChild(item);
     });
   }
@@ -154,7 +176,9 @@
       }
       file.arrayBuffer().then(function (buffer) {
         Module.paint13Files.write(file.name, new Uint8Array(buffer));
-        say('Added ' + file.name + ': L and its name load it.');
+        say(typeable(file.name) ? 'Added ' + file.name + ': L and its name load it.'
+                                : 'Added ' + file.name + ', but its name cannot be typed in the editor: ' +
+                                      'rename it and add it again to load it.');
       }, function (err) {
         say('Cannot read ' + file.name + ': ' + err);
       });

@@ -11,6 +11,7 @@
 
 #include "editor/editor_main.h"
 #include "frontends/web/web_frontend.h"
+#include "platform/code_page_437.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
 
@@ -51,6 +52,11 @@ int paint13_key(int down, int mods) {
       key_start < sizeof key_text ? std::string_view(key_text + key_start) : std::string_view();
   return the_page->key(down != 0, code, key, static_cast<unsigned>(mods)) ? 1 : 0;
 }
+
+// The code page 437 code of the Unicode character `ch`, 0 when the code
+// page lacks it or it is a control character: the page tells by it which
+// file names the editor's keyboard can type.
+int paint13_cp437_code(int ch) { return ch > 0 ? pc::cp437_code(static_cast<char32_t>(ch)) : 0; }
 
 // The page lost the focus.
 void paint13_focus_lost() {

@@ -56,7 +56,8 @@ Module.paint13Files = {
   },
 
   // Puts `bytes` into the folder as `name` and keeps it. The name must be
-  // one the editor can load: no folders, not hidden.
+  // a file's in the folder: no folders, not hidden. It is kept as it is,
+  // in UTF-8, whether or not the editor's keyboard can type it.
   write: function (name, bytes) {
     if (!Module.paint13Files.goodName(name)) throw new Error('not a usable file name: ' + name);
     FS.writeFile(Module.paint13Files.folder + '/' + name, bytes);

@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "frontends/script/script_parser.h"
 #include "support/screen_diff.h"
 
 namespace test_support {
@@ -29,6 +32,21 @@ struct ScriptResult {
 
 // Writes `script` into `dir` and runs the runner on it there.
 ScriptResult RunScript(const ScratchDir& dir, const std::string& script);
+
+// The commands of `text`, a well-formed script (fails the test otherwise).
+std::vector<script::Command> ScriptCommands(std::string_view text);
+
+// A `type` of `text`, given as code page 437 bytes, with the keys a user
+// of the PC presses for them: a printable ASCII character with its key of
+// the US layout, a control code with Ctrl and its key (Esc, Tab and
+// Ctrl+Backspace for 1Bh, 09h and 7Fh), and a code of the upper half with
+// Alt and its number on the keypad (the BIOS gives it scan code 0).
+script::Command TypeCodes(std::string_view text);
+
+// Runs the editor under the headless runner on `commands` in `dir`, in a
+// child process, as paint13-script runs a script there; its output goes
+// to run.out and run.err there.
+ScriptResult RunCommands(const ScratchDir& dir, const std::vector<script::Command>& commands);
 
 // A file of 64,000 bytes written by the runner's `dump`; fails the test
 // when it is missing or has another size.

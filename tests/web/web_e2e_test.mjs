@@ -2,8 +2,10 @@
 // paints with the mouse and both colour bars, makes a new canvas with N,
 // switches the format with Tab, saves with S, reloads the page and loads
 // the picture again with L; downloads it from the page's file list, adds
-// it back with the file button and by dropping it, and loads those; ends
-// the editor with Esc. Every expected colour is read from the editor's
+// it back with the file button and by dropping it, and loads those; saves
+// and adds files with names beyond ASCII (grün.pic, café.pic) and loads
+// one by typing its name, and sees the note on a name the editor cannot
+// type (€.bmp); ends the editor with Esc. Every expected colour is read from the editor's
 // own screen (the colour bars, an empty cell, the gaps between cells).
 // Also measures the time to the first frame and the page's CPU use while
 // it idles, and prints both (they are reported, not checked).
@@ -71,13 +73,14 @@ const TYPES = {
 };
 const requested = [];
 
-function serve(root) {
+function serve(folder) {
+  const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     if (name.endsWith('/')) name += 'index.html';
     requested.push(name);
     const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(path.resolve(root))) {
+    if (!file.startsWith(root + path.sep)) {
       res.writeHead(403).end();
       return;
     }
@@ -194,8 +197,26 @@ async function park(page) {
   await settle(page);
 }
 
+// Types `text`: the characters of the US layout with Playwright's
+// keyboard, any other as the key event of a layout that has it (its key
+// that character; the code of a key the PC keyboard lacks).
+async function typeText(page, text) {
+  for (const ch of text) {
+    if (/^[\x20-\x7e]$/.test(ch)) {
+      await page.keyboard.type(ch);
+      continue;
+    }
+    await page.evaluate((key) => {
+      const screen = document.getElementById('screen');
+      for (const type of ['keydown', 'keyup']) {
+        screen.dispatchEvent(new KeyboardEvent(type, { key, code: '', bubbles: true, cancelable: true }));
+      }
+    }, ch);
+  }
+}
+
 async function typeLine(page, text) {
-  await page.keyboard.type(text);
+  await typeText(page, text);
   await page.keyboard.press('Enter');
   await settle(page);
 }
@@ -426,6 +447,31 @@ async function run(page, url) {
   await check(['copy1', 'dropped1', 'web1'].every((n) => names.includes(n)),
       `the added files are kept too (${names.join(', ')})`);
   await check(await load(page, 'dropped1', picture, gap), 'L dropped1 loads the dropped file after a reload');
+
+  // Names beyond ASCII: a save under a typed name keeps it in UTF-8.
+  await page.keyboard.press('s');
+  await typeLine(page, 'grün.pic');
+  await park(page);
+  await check(await waitForListed(page, 'grün.pic'), 'a picture saved as grün.pic is listed under that name');
+  const gruenDownload = page.waitForEvent('download', { timeout: WAIT_MS });
+  await page.locator('#file-list a', { hasText: 'grün.pic' }).click();
+  await check((await gruenDownload).suggestedFilename() === 'grün.pic', 'its download keeps the name grün.pic');
+
+  // A file added as café.pic loads by typing its name; €.bmp cannot be typed.
+  await page.setInputFiles('#add-file', [
+    { name: 'café.pic', mimeType: 'application/octet-stream', buffer: saved },
+    { name: '€.bmp', mimeType: 'application/octet-stream', buffer: saved },
+  ]);
+  await check(await waitForListed(page, 'café.pic') && await waitForListed(page, '€.bmp'),
+      'files added as café.pic and €.bmp are listed under their names');
+  const notes = await page.$$eval('#file-list li', (items) => Object.fromEntries(items.map((li) =>
+      [li.querySelector('a').textContent, (li.querySelector('.note') || { textContent: '' }).textContent])));
+  await check(/cannot be typed/.test(notes['€.bmp'] || ''), `€.bmp is listed with a note that its name cannot be typed (${notes['€.bmp']})`);
+  await check(notes['café.pic'] === '' && notes['grün.pic'] === '' && notes.web1 === '',
+      'café.pic, grün.pic and web1 have no such note');
+  await page.locator('#screen').focus();
+  await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas again');
+  await check(await load(page, 'café.pic', picture, gap), 'L café.pic (é typed) loads the file added as café.pic');
 
   // Idle: the editor waits in its loop.
   await park(page);
