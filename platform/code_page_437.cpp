@@ -1,7 +1,7 @@
 // Unicode characters as code page 437 codes, and back.
-#include "platform/code_page_437.h"
 
-#include <cstddef>
+// Unicode characters as code page 437 codes, and UTF-8 text read as them.
+#include "platform/code_page_437.h"
 
 namespace pc {
 
@@ -58,6 +58,53 @@ std::string cp437_to_utf8(std::string_view text) {
       out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
     }
+
+Utf8Char read_utf8(std::string_view text) {
+  Utf8Char c;
+  if (text.empty()) return c;
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  c.size = 1;
+  std::size_t extra = 0;
+  char32_t ch = 0;
+  if (lead < 0x80) {
+    c.ch = lead;
+    c.ok = true;
+    return c;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    ch = lead & 0x1F;
+    extra = 1;
+  } else if ((lead & 0xF0) == 0xE0) {
+    ch = lead & 0x0F;
+    extra = 2;
+  } else if ((lead & 0xF8) == 0xF0) {
+    ch = lead & 0x07;
+    extra = 3;
+  } else {
+    return c;  // a stray continuation byte or an invalid lead byte
+  }
+  for (std::size_t k = 1; k <= extra; ++k) {
+    if (k >= text.size() || (byte(k) & 0xC0) != 0x80) return c;  // cut short
+    ch = (ch << 6) | (byte(k) & 0x3F);
+    c.size = k + 1;
+  }
+  constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+  const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
+  if (ch < kLeast[extra] || surrogate || ch > 0x10FFFF) return c;
+  c.ch = ch;
+  c.ok = true;
+  return c;
+}
+
+std::string utf8_to_cp437(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const Utf8Char c = read_utf8(text);
+    text.remove_prefix(c.size);
+    if (!c.ok) continue;
+    if (const std::uint8_t code = cp437_code(c.ch); code != 0)
+      out.push_back(static_cast<char>(code));
   }
   return out;
 }

@@ -87,13 +87,13 @@ std::uint16_t next_slot(std::uint16_t offset) {
 }
 }  // namespace
 
+bool key_buffer_full() { return next_slot(peekw(kKeyTail)) == peekw(kKeyHead); }
+
 bool push_key(std::uint16_t key_word) {
-  const std::uint16_t head = peekw(kKeyHead);
+  if (key_buffer_full()) return false;
   const std::uint16_t tail = peekw(kKeyTail);
-  const std::uint16_t next = next_slot(tail);
-  if (next == head) return false;
   pokew(kBdaBase + tail, key_word);
-  pokew(kKeyTail, next);
+  pokew(kKeyTail, next_slot(tail));
   ++the_machine.input_generation;
   return true;
 }

@@ -77,6 +77,8 @@ void pokew(std::uint32_t linear, std::uint16_t value);
 bool push_key(std::uint16_t key_word);
 // Number of keys waiting in the BIOS buffer.
 int keys_waiting();
+// True when the BIOS buffer has no room for another key (15 wait).
+bool key_buffer_full();
 // Takes the next key word out of the BIOS buffer, as bioskey(0) does; 0
 // when none waits.
 std::uint16_t pop_key();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,22 @@ TEST(ScriptParser, MalformedLinesAreReportedWithTheirLineNumber) {
       {"settle now", 1, "now"},
       {" # indented, so not a comment", 1, "#"},
       {"Move 1 2", 1, "Move"},
+      // Characters outside code page 437, and text that is not UTF-8.
+      {"settle\ntype caf\xE2\x82\xAC.pic", 2,
+       "'\xE2\x82\xAC' (U+20AC) is not a character of code page 437"},
+      {"key \xE2\x82\xAC", 1, "U+20AC"},
+      {"type \xC3\xB5", 1, "U+00F5"},
+      {"type \xE2\x98\xBA", 1, "U+263A"},
+      {"type \xF0\x9F\x98\x80", 1, "U+1F600"},
+      {"type a\x7F", 1, "0x7F"},
+      {"type gr\xFCn", 1, "malformed UTF-8 (byte 0xFC)"},
+      {"type a\xC3", 1, "malformed UTF-8 (byte 0xC3)"},
+      {"type \xC0\xAF", 1, "malformed UTF-8"},
+      {"key \xFF", 1, "malformed UTF-8"},
+      {"key \x01", 1, "0x01"},
+      {"key \xC3\xBC\xC3\xBC", 1, "unknown key name"},
+      {"hold \xC3\xBC", 1, "no key of its own"},
+      {"letgo \xC3\xA9", 1, "no key of its own"},
   };
   for (const Malformed& c : cases) {
     SCOPED_TRACE(c.text);
@@ -119,6 +137,67 @@ TEST(ScriptParser, KeyWordsOfTheUsLayout) {
   EXPECT_FALSE(script::key_by_name(" ").has_value());
   EXPECT_FALSE(script::key_by_name("").has_value());
   EXPECT_FALSE(script::key_by_name("\x7F").has_value());
+}
+
+// Characters that no key of the US layout types are entered as an Alt
+// and keypad entry gives them: scan code 0, the code page 437 code.
+struct Character {
+  const char* name;
+  const char* utf8;
+  std::uint16_t word;
+};
+
+// Shown by name in test names and messages.
+void PrintTo(const Character& c, std::ostream* os) { *os << c.name; }
+
+class ScriptCharacters : public ::testing::TestWithParam<Character> {};
+
+TEST_P(ScriptCharacters, AreEnteredAsAltAndTheKeypadEnterThem) {
+  const Character& c = GetParam();
+  const auto stroke = script::key_by_name(c.utf8);
+  ASSERT_TRUE(stroke.has_value());
+  EXPECT_EQ(stroke->word, c.word);
+  EXPECT_EQ(stroke->make, 0);
+  EXPECT_FALSE(stroke->shift);
+  EXPECT_TRUE(stroke->alt_keypad);
+
+  const script::ParseResult r = parse_script(std::string("key ") + c.utf8 + "\ntype x" + c.utf8);
+  ASSERT_TRUE(r.ok()) << r.error->reason;
+  ASSERT_EQ(r.commands.size(), 2u);
+  EXPECT_EQ(r.commands[0].keys, std::vector<script::KeyStroke>{*stroke});
+  ASSERT_EQ(r.commands[1].keys.size(), 2u);
+  EXPECT_EQ(r.commands[1].keys[1], *stroke);
+}
+
+// Code page 437's codes of these characters.
+INSTANTIATE_TEST_SUITE_P(CodePage437, ScriptCharacters,
+                         ::testing::Values(Character{"CCedilla", "\xC3\x87", 0x0080},
+                                           Character{"UUmlaut", "\xC3\xBC", 0x0081},
+                                           Character{"EAcute", "\xC3\xA9", 0x0082},
+                                           Character{"CapitalEAcute", "\xC3\x89", 0x0090},
+                                           Character{"Pound", "\xC2\xA3", 0x009C},
+                                           Character{"Peseta", "\xE2\x82\xA7", 0x009E},
+                                           Character{"Half", "\xC2\xBD", 0x00AB},
+                                           Character{"LightShade", "\xE2\x96\x91", 0x00B0},
+                                           Character{"DoubleCross", "\xE2\x95\xAC", 0x00CE},
+                                           Character{"SharpS", "\xC3\x9F", 0x00E1},
+                                           Character{"SquareRoot", "\xE2\x88\x9A", 0x00FB},
+                                           Character{"NoBreakSpace", "\xC2\xA0", 0x00FF}),
+                         [](const ::testing::TestParamInfo<Character>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
+
+TEST(ScriptParser, TypeEntersEachCharacterAsTheKeyboardWould) {
+  const script::ParseResult r = parse_script("type gr\xC3\xBCn.pic");
+  ASSERT_TRUE(r.ok()) << r.error->reason;
+  ASSERT_EQ(r.commands.size(), 1u);
+  std::vector<std::uint16_t> words;
+  for (const script::KeyStroke& k : r.commands[0].keys) words.push_back(k.word);
+  const std::vector<std::uint16_t> expected = {0x2267, 0x1372, 0x0081, 0x316E,
+                                               0x342E, 0x1970, 0x1769, 0x2E63};
+  EXPECT_EQ(words, expected);
+  EXPECT_TRUE(r.commands[0].keys[2].alt_keypad);
+  EXPECT_FALSE(r.commands[0].keys[3].alt_keypad);
 }
 
 TEST(ScriptParser, TypeTakesTheRestOfTheLineAfterOneBlank) {

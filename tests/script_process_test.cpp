@@ -36,6 +36,8 @@ TEST(ScriptProcess, ExitStatusAndMessages) {
       {"shot no/such/dir/a.png\n", 2,
        "script: line 1: cannot write no/such/dir/a.png: No such file or directory"},
       {"settle\ndump .\n", 2, "script: line 2: cannot write .: "},
+      {"settle\ntype caf\xE2\x82\xAC.pic\n", 2,
+       "script: line 2: type: '\xE2\x82\xAC' (U+20AC) is not a character of code page 437"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -136,6 +136,24 @@ TEST_F(ScriptRunnerTest, KeysEnterTheBufferAsTheirKeyWords) {
   EXPECT_EQ(passes.back().port, 0x44 | 0x80);
 }
 
+TEST_F(ScriptRunnerTest, ACharacterWithoutAKeyIsTypedWithAltAndItsCodeOnTheKeypad) {
+  // u with diaeresis is code page 437's 129: Alt held, keypad 1, 2, 9
+  // (make codes 4Fh, 50h, 49h), Alt let go (B8h), and the BIOS buffers
+  // scan code 0 with the character code.
+  load("type a\xC3\xBC\npasses 6");
+  const std::vector<Pass> passes = run(6);
+  std::vector<int> keys;
+  bool saw_keypad_9 = false;
+  for (const Pass& p : passes) {
+    if (p.key >= 0) keys.push_back(p.key);
+    saw_keypad_9 = saw_keypad_9 || p.port == 0x49;
+  }
+  const std::vector<int> expected = {0x1E61, 0x0081};
+  EXPECT_EQ(keys, expected);
+  EXPECT_TRUE(saw_keypad_9);
+  EXPECT_EQ(passes.back().port, 0x38 | 0x80);
+}
+
 TEST_F(ScriptRunnerTest, AShiftedKeyLeavesItsOwnBreakCodeOnThePort) {
   load("key A\npasses 5");
   const std::vector<Pass> passes = run(3);

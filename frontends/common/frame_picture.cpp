@@ -17,12 +17,21 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 }  // namespace
 
-Rect fit_frame(int out_w, int out_h, bool aspect) {
-  const int frame_h = aspect ? kAspectHeight : kHeight;
-  const int scale = std::max(1, std::min(out_w / kWidth, out_h / frame_h));
+Rect scaled_frame(int scale, bool aspect) {
+  scale = std::max(1, scale);
   Rect r;
   r.w = kWidth * scale;
-  r.h = frame_h * scale;
+  r.h = (aspect ? kAspectHeight : kHeight) * scale;
+  return r;
+}
+
+int fit_scale(int out_w, int out_h, bool aspect) {
+  const Rect one = scaled_frame(1, aspect);
+  return std::max(1, std::min(out_w / one.w, out_h / one.h));
+}
+
+Rect fit_frame(int out_w, int out_h, bool aspect) {
+  Rect r = scaled_frame(fit_scale(out_w, out_h, aspect), aspect);
   r.x = (out_w - r.w) / 2;
   r.y = (out_h - r.h) / 2;
   return r;

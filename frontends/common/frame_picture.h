@@ -19,10 +19,17 @@ struct Rect {
   int h = 0;
 };
 
-// The largest whole-number scale s (at least 1) at which the frame fits an
-// output of out_w x out_h, and the frame's rectangle at that scale, centred.
-// With `aspect` the frame is 320s x 240s (each pixel 1.2 times as tall as
-// wide, as on a 4:3 monitor); otherwise 320s x 200s.
+// The scaling rule of every front end that shows the frame. At a
+// whole-number scale s the frame is 320s x 200s output pixels, or with
+// `aspect` 320s x 240s (each pixel 1.2 times as tall as wide, as on a 4:3
+// monitor).
+
+// The frame at scale s (at least 1), at (0, 0).
+Rect scaled_frame(int scale, bool aspect);
+// The largest whole-number scale (at least 1) at which the frame fits an
+// output of out_w x out_h.
+int fit_scale(int out_w, int out_h, bool aspect);
+// The frame at that scale, centred in the output (black bars around it).
 Rect fit_frame(int out_w, int out_h, bool aspect);
 
 // The frame pixel shown at output position (x, y) (the one under the

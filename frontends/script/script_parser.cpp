@@ -1,57 +1,40 @@
 #include "frontends/script/script_parser.h"
 
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <initializer_list>
+
+#include "frontends/common/pc_keyboard_table.h"
+#include "platform/code_page_437.h"
 
 namespace script {
 
 namespace {
 
-// The keys of the US layout that produce printable characters, by scan
-// code: the character without Shift, then with Shift.
-struct PrintableKey {
-  std::uint8_t scan;
-  char plain;
-  char shifted;
-};
+namespace kb = pc::keyboard;
 
-constexpr std::array<PrintableKey, 47> kPrintableKeys = {{
-    {0x02, '1', '!'}, {0x03, '2', '@'},  {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
-    {0x07, '6', '^'}, {0x08, '7', '&'},  {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
-    {0x0C, '-', '_'}, {0x0D, '=', '+'},  {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'},
-    {0x13, 'r', 'R'}, {0x14, 't', 'T'},  {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
-    {0x18, 'o', 'O'}, {0x19, 'p', 'P'},  {0x1A, '[', '{'}, {0x1B, ']', '}'}, {0x1E, 'a', 'A'},
-    {0x1F, 's', 'S'}, {0x20, 'd', 'D'},  {0x21, 'f', 'F'}, {0x22, 'g', 'G'}, {0x23, 'h', 'H'},
-    {0x24, 'j', 'J'}, {0x25, 'k', 'K'},  {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'},
-    {0x29, '`', '~'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
-    {0x2F, 'v', 'V'}, {0x30, 'b', 'B'},  {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
-    {0x34, '.', '>'}, {0x35, '/', '?'},
-}};
-
-struct NamedKey {
-  std::string_view name;
-  std::uint16_t word;
-};
-
-constexpr std::array<NamedKey, 25> kNamedKeys = {{
-    {"Enter", 0x1C0D}, {"Backspace", 0x0E08}, {"Tab", 0x0F09},  {"Esc", 0x011B},
-    {"Space", 0x3920}, {"Up", 0x4800},        {"Down", 0x5000}, {"Left", 0x4B00},
-    {"Right", 0x4D00}, {"Home", 0x4700},      {"End", 0x4F00},  {"PgUp", 0x4900},
-    {"PgDn", 0x5100},  {"Ins", 0x5200},       {"Del", 0x5300},  {"F1", 0x3B00},
-    {"F2", 0x3C00},    {"F3", 0x3D00},        {"F4", 0x3E00},   {"F5", 0x3F00},
-    {"F6", 0x4000},    {"F7", 0x4100},        {"F8", 0x4200},   {"F9", 0x4300},
-    {"F10", 0x4400},
-}};
-
-std::optional<KeyStroke> key_for_char(char c) {
-  for (const PrintableKey& k : kPrintableKeys) {
-    if (c != k.plain && c != k.shifted) continue;
-    const auto code = static_cast<std::uint8_t>(c);
-    return KeyStroke{static_cast<std::uint16_t>(k.scan << 8 | code), k.scan, c == k.shifted};
+// The key stroke that enters code page 437 code `code` (not 0).
+KeyStroke character_stroke(std::uint8_t code) {
+  if (const auto typed = kb::key_typing(code)) {
+    const kb::PcKey& key = *typed->key;
+    return KeyStroke{typed->shift ? key.shift : key.plain, key.make, typed->shift, false};
   }
-  return std::nullopt;
+  return KeyStroke{code, 0, false, true};
+}
+
+// Why the character `c` (read from UTF-8) cannot be entered.
+std::string unenterable(const pc::Utf8Char& c, std::string_view bytes) {
+  char text[64];
+  if (!c.ok) {
+    std::snprintf(text, sizeof text, "malformed UTF-8 (byte 0x%02X)",
+                  static_cast<unsigned char>(bytes[0]));
+  } else if (c.ch < 0x20 || c.ch == 0x7F) {
+    std::snprintf(text, sizeof text, "no key for character 0x%02X", static_cast<unsigned>(c.ch));
+  } else {
+    std::snprintf(text, sizeof text, "'%.*s' (U+%04X) is not a character of code page 437",
+                  static_cast<int>(c.size), bytes.data(), static_cast<unsigned>(c.ch));
+  }
+  return text;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -185,8 +168,16 @@ class LineParser {
 
   std::optional<std::string> key() {
     if (auto error = arguments(1, "key name")) return error;
-    const auto stroke = key_by_name(words_[1].text);
-    if (!stroke) return join({"unknown key name ", quoted(words_[1].text)});
+    const std::string_view name = words_[1].text;
+    const auto stroke = key_by_name(name);
+    if (!stroke) {
+      const pc::Utf8Char c = pc::read_utf8(name);
+      if (c.size != name.size()) return join({"unknown key name ", quoted(name)});
+      return join({words_[0].text, ": ", unenterable(c, name)});
+    }
+    if (stroke->alt_keypad && command_.op != Op::Key) {
+      return join({words_[0].text, ": ", quoted(name), " has no key of its own on the US layout"});
+    }
     command_.keys.push_back(*stroke);
     return std::nullopt;
   }
@@ -194,17 +185,15 @@ class LineParser {
   std::optional<std::string> type_text() {
     // The text is everything after the one blank that follows the word.
     const std::size_t after_word = words_[0].end;
-    const std::string_view rest =
+    std::string_view rest =
         after_word < text_.size() ? text_.substr(after_word + 1) : std::string_view{};
     if (rest.empty()) return std::string("type: missing TEXT");
-    for (char c : rest) {
-      const auto stroke = c == ' ' ? key_by_name("Space") : key_for_char(c);
-      if (!stroke) {
-        char code[8];
-        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
-        return std::string("type: no key for character ") + code;
-      }
-      command_.keys.push_back(*stroke);
+    while (!rest.empty()) {
+      const pc::Utf8Char c = pc::read_utf8(rest);
+      const std::uint8_t code = c.ok ? pc::cp437_code(c.ch) : 0;
+      if (code == 0) return "type: " + unenterable(c, rest);
+      command_.keys.push_back(character_stroke(code));
+      rest.remove_prefix(c.size);
     }
     return std::nullopt;
   }
@@ -229,13 +218,14 @@ class LineParser {
 }  // namespace
 
 std::optional<KeyStroke> key_by_name(std::string_view name) {
-  if (name.size() == 1) return key_for_char(name[0]);
-  for (const NamedKey& k : kNamedKeys) {
-    if (k.name == name) {
-      return KeyStroke{k.word, static_cast<std::uint8_t>(k.word >> 8), false};
-    }
+  if (const kb::PcKey* key = kb::key_by_script_name(name)) {
+    return KeyStroke{key->plain, key->make, false, false};
   }
-  return std::nullopt;
+  const pc::Utf8Char c = pc::read_utf8(name);
+  if (!c.ok || c.size != name.size() || c.ch == U' ') return std::nullopt;
+  const std::uint8_t code = pc::cp437_code(c.ch);
+  if (code == 0) return std::nullopt;
+  return character_stroke(code);
 }
 
 ParseResult parse_script(std::string_view text) {

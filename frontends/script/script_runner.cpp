@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "frontends/common/pc_keyboard_table.h"
 #include "frontends/script/png_shot.h"
+#include "platform/key_arrival.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
@@ -12,9 +14,32 @@ namespace script {
 
 namespace {
 
-constexpr std::uint8_t kLeftShiftMake = 0x2A;
-constexpr std::uint8_t kLeftShiftBreak = 0xAA;
-constexpr std::uint8_t kBreakBit = 0x80;
+namespace kb = pc::keyboard;
+
+// A key typed: pressed and let go at once. Shift goes up before the key,
+// so that the port is left holding the key's own break code. A character
+// without a key is typed with Alt held and its decimal code on the
+// keypad; the BIOS enters it as Alt goes up.
+void tap(const KeyStroke& key) {
+  if (key.alt_keypad) {
+    const std::uint8_t alt = kb::left_alt_key().make;
+    const unsigned code = key.word & 0xFFu;
+    pc::key_down(alt, 0);
+    for (const unsigned digit : {code / 100, code / 10 % 10, code % 10}) {
+      const std::uint8_t pad = kb::keypad_digit_key(static_cast<int>(digit)).make;
+      pc::key_down(pad, 0);
+      pc::key_up(pad);
+    }
+    pc::key_up(alt);
+    pc::key_word_arrives(key.word);
+    return;
+  }
+  const std::uint8_t shift = kb::left_shift_key().make;
+  if (key.shift) pc::key_down(shift, 0);
+  pc::key_down(key.make, key.word);
+  if (key.shift) pc::key_up(shift);
+  pc::key_up(key.make);
+}
 
 void flush_and_exit(int status) {
   std::fflush(nullptr);
@@ -173,31 +198,26 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
       return true;
     }
 
-    case StepKind::Tap: {
-      const KeyStroke& key = c.keys[step.key];
-      // The keyboard interrupt waits while interrupts are off, and a key
-      // that finds the buffer full waits for the program to take one.
-      if (!m.interrupts_enabled || !pc::push_key(key.word)) return false;
-      // Shift goes up before the key, so that the port is left holding the
-      // key's own break code.
-      if (key.shift) pc::scan_code(kLeftShiftMake);
-      pc::scan_code(key.make);
-      if (key.shift) pc::scan_code(kLeftShiftBreak);
-      pc::scan_code(static_cast<std::uint8_t>(key.make | kBreakBit));
+    case StepKind::Tap:
+      // The script's typist waits until the key can be taken: while
+      // interrupts are off, or while the buffer is full, the key would be
+      // lost.
+      if (!pc::key_word_fits()) return false;
+      tap(c.keys[step.key]);
       return true;
-    }
 
     case StepKind::Hold: {
+      // Held down: the make code alone, with no key word.
       const KeyStroke& key = c.keys[0];
-      if (key.shift) pc::scan_code(kLeftShiftMake);
-      pc::scan_code(key.make);
+      if (key.shift) pc::key_down(kb::left_shift_key().make, 0);
+      pc::key_down(key.make, 0);
       return true;
     }
 
     case StepKind::LetGo: {
       const KeyStroke& key = c.keys[0];
-      if (key.shift) pc::scan_code(kLeftShiftBreak);
-      pc::scan_code(static_cast<std::uint8_t>(key.make | kBreakBit));
+      if (key.shift) pc::key_up(kb::left_shift_key().make);
+      pc::key_up(key.make);
       return true;
     }
 

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "frontends/sdl/key_codes.h"
+#include "platform/code_page_437.h"
 #include "platform/dos_services.h"
+#include "platform/key_arrival.h"
 
 namespace pc::window {
 
@@ -14,7 +16,6 @@ namespace {
 
 constexpr int kFrameWidth = static_cast<int>(kScreenWidth);
 constexpr int kFrameHeight = static_cast<int>(kScreenHeight);
-constexpr int kAspectFrameHeight = 240;
 constexpr int kDefaultRefreshHz = 60;
 
 }  // namespace
@@ -35,21 +36,23 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
 
-  const int frame_h = options_.aspect ? kAspectFrameHeight : kFrameHeight;
+  // The scale asked for, or the largest that fits the desktop if less.
   int scale = std::max(1, options_.scale);
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (scale > 1 && (kFrameWidth * scale > usable.w || frame_h * scale > usable.h)) --scale;
+    scale = std::min(scale, fit_scale(usable.w, usable.h, options_.aspect));
   }
+  const Rect window = scaled_frame(scale, options_.aspect);
+  const Rect smallest = scaled_frame(1, options_.aspect);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("paint13", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kFrameWidth * scale, frame_h * scale, flags);
+  window_ = SDL_CreateWindow("paint13", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.w,
+                             window.h, flags);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kFrameWidth, frame_h);
+  SDL_SetWindowMinimumSize(window_, smallest.w, smallest.h);
 
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -225,10 +228,9 @@ void SdlFrontend::key_down(const SDL_KeyboardEvent& key) {
     return;
   }
   // A held key repeats as the keyboard's typematic does: its make code
-  // again, and its key word again.
+  // again, and its key word again (a key word that comes as text follows).
   last_make_code_ = make_code(k.scancode);
-  if (last_make_code_ != 0) pc::scan_code(last_make_code_);
-  if (const std::uint16_t word = key_word(k.scancode, k.sym, k.mod); word != 0) deliver_key(word);
+  pc::key_down(last_make_code_, key_word(k.scancode, k.sym, k.mod));
 }
 
 void SdlFrontend::key_up(const SDL_KeyboardEvent& key) {
@@ -236,21 +238,15 @@ void SdlFrontend::key_up(const SDL_KeyboardEvent& key) {
     swallowed_key_ = SDL_SCANCODE_UNKNOWN;
     return;
   }
-  if (const std::uint8_t make = make_code(key.keysym.scancode); make != 0) {
-    pc::scan_code(static_cast<std::uint8_t>(make | 0x80));
-  }
+  if (const std::uint8_t make = make_code(key.keysym.scancode); make != 0) pc::key_up(make);
 }
 
 void SdlFrontend::text_input(const char* utf8) {
-  for (const char c : utf8_to_cp437(utf8)) {
-    deliver_key(static_cast<std::uint16_t>((last_make_code_ << 8) | static_cast<std::uint8_t>(c)));
+  // The text of the last key pressed, with that key's scan code.
+  for (const char c : pc::utf8_to_cp437(utf8)) {
+    pc::key_word_arrives(
+        static_cast<std::uint16_t>((last_make_code_ << 8) | static_cast<std::uint8_t>(c)));
   }
-}
-
-void SdlFrontend::deliver_key(std::uint16_t key_word) {
-  // The keyboard interrupt fills the BIOS buffer; with interrupts off it
-  // does not run and the key is lost (the scan code still reaches port 60h).
-  if (machine().interrupts_enabled) pc::push_key(key_word);
 }
 
 void SdlFrontend::pointer_moved(int window_x, int window_y) {

@@ -76,7 +76,6 @@ class SdlFrontend final : public Frontend {
   void key_down(const SDL_KeyboardEvent& key);
   void key_up(const SDL_KeyboardEvent& key);
   void text_input(const char* utf8);
-  void deliver_key(std::uint16_t key_word);
   void pointer_moved(int window_x, int window_y);
   void button(std::uint8_t sdl_button, bool down, int window_x, int window_y);
 

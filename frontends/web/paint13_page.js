@@ -1,17 +1,14 @@
-// The page around the editor: sizes its canvas, hands the mouse and the
-// keyboard to it, lists the files of its working folder with a download
-// link each, and puts files that are dropped on the page (or picked with
-// the file button) into that folder under their own names. Names are
-// kept as they are (UTF-8 in the folder, as the editor's names are on
-// disk); a name that the editor's keyboard cannot type is listed with a
-// note. Loaded before paint13.js, which picks up the Module object set up
-// here.
+// The page around the editor: sizes its canvas as the program lays it
+// out, hands the mouse and the keyboard to it, lists the files of its
+// working folder with a download link each, and puts files that are
+// dropped on the page (or picked with the file button) into that folder
+// under their own names. Names are kept as they are (UTF-8 in the folder,
+// as the editor's names are on disk); a name that the editor's keyboard
+// cannot type is listed with a note. Loaded before paint13.js, which picks up the
+// Module object set up here.
 'use strict';
 
 (function () {
-  var FRAME_W = 320;
-  var FRAME_H = 200;
-
   var canvas = document.getElementById('screen');
   var area = document.getElementById('screen-area');
   var notice = document.getElementById('notice');
@@ -26,32 +23,26 @@
   var encoder = new TextEncoder();
   var downloadUrls = [];
 
-  // --- The canvas's size: the largest whole-number scale that fits -------
+  // --- The canvas's size: the program's scaling rule, as in its window ----
 
+  // The program lays the frame out in the screen area (the largest
+  // whole-number scale that fits); the area centres the canvas.
   function layOut() {
-    var w = area.clientWidth;
-    var h = area.clientHeight;
-    var scale = Math.max(1, Math.floor(Math.min(w / FRAME_W, h / FRAME_H)));
-    canvas.style.width = FRAME_W * scale + 'px';
-    canvas.style.height = FRAME_H * scale + 'px';
-    canvas.dataset.scale = String(scale);
+    if (!ready) return;
+    var at = Module._paint13_fit_frame(area.clientWidth, area.clientHeight, 0) >> 2;
+    canvas.style.width = Module.HEAP32[at + 2] + 'px';
+    canvas.style.height = Module.HEAP32[at + 3] + 'px';
+    canvas.dataset.scale = String(Module.HEAP32[at + 4]);
   }
   window.addEventListener('resize', layOut);
-  layOut();
 
   // --- The mouse ------------------------------------------------------------
 
-  // The frame pixel under a mouse event, clamped to the frame.
-  function framePoint(e) {
-    var r = canvas.getBoundingClientRect();
-    var x = Math.floor((e.clientX - r.left) * FRAME_W / r.width);
-    var y = Math.floor((e.clientY - r.top) * FRAME_H / r.height);
-    return [Math.min(FRAME_W - 1, Math.max(0, x)), Math.min(FRAME_H - 1, Math.max(0, y))];
-  }
-
+  // The program finds the frame pixel under the mouse, from its place on
+  // the canvas.
   function movePointer(e) {
-    var p = framePoint(e);
-    Module._paint13_pointer(p[0], p[1]);
+    var r = canvas.getBoundingClientRect();
+    Module._paint13_pointer_at(e.clientX - r.left, e.clientY - r.top);
   }
 
   canvas.addEventListener('mousedown', function (e) {
@@ -215,6 +206,7 @@
     printErr: function (text) { console.warn(text); },
     onRuntimeInitialized: function () {
       ready = true;
+      layOut();
       notice.hidden = true;
       canvas.focus();
     },

@@ -4,9 +4,12 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "frontends/web/web_keys.h"
+#include "platform/key_arrival.h"
 
 // The page's side (frontends/web/web_library.js).
 extern "C" {
@@ -120,6 +123,22 @@ void WebFrontend::exiting(int status) {
 
 // --- Events ---------------------------------------------------------------
 
+window::Rect WebFrontend::lay_out(int area_w, int area_h, bool aspect) {
+  canvas_ = window::fit_frame(area_w, area_h, aspect);
+  return canvas_;
+}
+
+void WebFrontend::pointer_at(double x, double y) {
+  // Whole CSS pixels from the canvas's corner, as the frame's own output
+  // pixels (far-off positions clamp to the frame's edge anyway).
+  const auto pixel = [](double v) {
+    return static_cast<int>(std::floor(std::clamp(v, -1e6, 1e6)));
+  };
+  const window::FramePoint p =
+      window::frame_point(window::Rect{0, 0, canvas_.w, canvas_.h}, pixel(x), pixel(y));
+  pointer_moved(p.x, p.y);
+}
+
 void WebFrontend::pointer_moved(int x, int y) {
   frame_checked_ = false;  // the pointer may have moved
   pc::mouse_move(x, y);
@@ -156,20 +175,15 @@ bool WebFrontend::key(bool down, std::string_view code, std::string_view key, un
   if (!down) {
     if (make == 0) return false;
     held_keys_[make] = false;
-    pc::scan_code(static_cast<std::uint8_t>(make | 0x80));
+    pc::key_up(make);
     paint13_page_input();
     return true;
   }
   // A held key repeats as the keyboard's typematic does: its make code
   // again, and its key word again.
-  if (make != 0) {
-    held_keys_[make] = true;
-    pc::scan_code(make);
-  }
+  if (make != 0) held_keys_[make] = true;
   const std::uint16_t word = key_word(code, key, mods);
-  // The keyboard interrupt fills the BIOS buffer; with interrupts off it
-  // does not run and the key is lost (the scan code still reaches port 60h).
-  if (word != 0 && machine().interrupts_enabled) pc::push_key(word);
+  pc::key_down(make, word);
   paint13_page_input();
   return make != 0 || word != 0;
 }
@@ -178,7 +192,7 @@ void WebFrontend::focus_lost() {
   for (std::size_t make = 1; make < held_keys_.size(); ++make) {
     if (!held_keys_[make]) continue;
     held_keys_[make] = false;
-    pc::scan_code(static_cast<std::uint8_t>(make | 0x80));
+    pc::key_up(static_cast<std::uint8_t>(make));
   }
   for (int b = 0; b < 3; ++b) {
     if ((held_buttons_ & (1u << b)) != 0) pc::mouse_button(static_cast<MouseButton>(b), false);

@@ -42,7 +42,14 @@ class WebFrontend final : public Frontend {
   // Tells the page, which shows that the editor has ended and keeps the files.
   void exiting(int status) override;
 
-  // Events from the page. Pointer positions are frame pixels.
+  // Where the frame goes in the page's screen area of area_w x area_h CSS
+  // pixels: the window's scaling rule (frame_picture.h). Kept for pointer_at.
+  window::Rect lay_out(int area_w, int area_h, bool aspect);
+
+  // Events from the page. The pointer at (x, y) CSS pixels from the
+  // canvas's top-left corner, the canvas being laid out as lay_out said.
+  void pointer_at(double x, double y);
+  // The pointer over frame pixel (x, y).
   void pointer_moved(int x, int y);
   void button(int dom_button, bool down);
   // A key pressed (`down`) or released: its physical `code`, its `key` and
@@ -71,6 +78,9 @@ class WebFrontend final : public Frontend {
   // The frame was found equal to what the canvas shows, and neither the
   // program nor an event has run since.
   bool frame_checked_ = false;
+
+  // The canvas's size and place in the screen area, as last laid out.
+  window::Rect canvas_ = window::fit_frame(0, 0, false);
 
   // What the canvas shows.
   window::ShownFrame shown_;

@@ -17,19 +17,44 @@
 
 namespace {
 
-// Never destroyed: the page outlives the program.
+// Never destroyed: the page outlives the program. Made by the first call,
+// which is the page's first layout, before main runs.
+pc::web::WebFrontend& page_front_end() {
+  static pc::web::WebFrontend* const page = new pc::web::WebFrontend;
+  return *page;
+}
+
+// The front end once main runs: the page's events reach the editor from then on.
 pc::web::WebFrontend* the_page = nullptr;
 
 // Where the page writes a key event's code and key, each ended by a zero byte.
 char key_text[128];
 
+// Where the page reads the canvas's layout: x, y, width and height in CSS
+// pixels of the screen area, and the scale.
+int layout[5];
+
 }  // namespace
 
 extern "C" {
 
-// The pointer is over frame pixel (x, y), clamped to the frame.
-void paint13_pointer(int x, int y) {
-  if (the_page != nullptr) the_page->pointer_moved(x, y);
+// The page's screen area is area_w x area_h CSS pixels: lays the frame out
+// in it (with `aspect`, its pixels 1.2 times as tall as wide) by the
+// window's rule, and returns the address of the layout.
+int* paint13_fit_frame(int area_w, int area_h, int aspect) {
+  const pc::window::Rect r = page_front_end().lay_out(area_w, area_h, aspect != 0);
+  layout[0] = r.x;
+  layout[1] = r.y;
+  layout[2] = r.w;
+  layout[3] = r.h;
+  layout[4] = pc::window::fit_scale(area_w, area_h, aspect != 0);
+  return layout;
+}
+
+// The pointer is at (x, y) CSS pixels from the canvas's top-left corner
+// (anywhere: positions off the canvas clamp to its edge).
+void paint13_pointer_at(double x, double y) {
+  if (the_page != nullptr) the_page->pointer_at(x, y);
 }
 
 // A mouse button went down or up: 0 left, 1 middle, 2 right (as the DOM numbers them).
@@ -69,7 +94,7 @@ int main() {
   // Emscripten starts with a umask of 0777, which would leave a saved
   // picture unreadable (mode 0); files here are made as a shell would make them.
   ::umask(022);
-  the_page = new pc::web::WebFrontend;
+  the_page = &page_front_end();
   the_page->start();
   pc::set_frontend(the_page);
   const int status = editor::main();

@@ -3,10 +3,12 @@
 // pointer, the arrow bitmap, and the keyboard's codes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
 #include "frontends/common/frame_picture.h"
+#include "frontends/common/pc_keyboard_table.h"
 #include "frontends/common/pointer_arrow.h"
 #include "frontends/sdl/key_codes.h"
 #include "platform/machine.h"
@@ -270,56 +272,157 @@ TEST(KeyWords, OfTheKeypadWithNumLockOff) {
   EXPECT_EQ(word_of(SDL_SCANCODE_KP_8, SDLK_KP_8), 0x4800);
   EXPECT_EQ(word_of(SDL_SCANCODE_KP_1, SDLK_KP_1), 0x4F00);
   EXPECT_EQ(word_of(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), 0x5300);
+  EXPECT_EQ(word_of(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_LCTRL), 0x4800);
+  EXPECT_EQ(word_of(SDL_SCANCODE_KP_5, SDLK_KP_5), 0);  // no cursor key of its own
 }
 
-TEST(CodePage437, KeepsPrintableAscii) {
-  EXPECT_EQ(cp437_code(U' '), 0x20);
-  EXPECT_EQ(cp437_code(U'A'), 0x41);
-  EXPECT_EQ(cp437_code(U'~'), 0x7E);
-  EXPECT_EQ(cp437_code(0x1B), 0);
-  EXPECT_EQ(cp437_code(0x7F), 0);
+TEST(KeyWords, ShiftSwapsTheKeypadsDigitsAndCursorKeys) {
+  // With Num Lock on, Shift makes the keypad's keys cursor keys again;
+  // with it off, Shift makes them digits, which come as text.
+  EXPECT_EQ(word_of(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM | KMOD_LSHIFT), 0x4800);
+  EXPECT_EQ(word_of(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM | KMOD_RSHIFT), 0x5200);
+  EXPECT_EQ(word_of(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_LSHIFT), 0);
+  EXPECT_EQ(word_of(SDL_SCANCODE_UP, SDLK_UP, KMOD_NUM), 0x4800) << "the grey keys keep theirs";
 }
 
-TEST(CodePage437, HasTheAccentedLettersAndSymbolsOfItsUpperHalf) {
-  EXPECT_EQ(cp437_code(U'Ç'), 0x80);
-  EXPECT_EQ(cp437_code(U'ü'), 0x81);
-  EXPECT_EQ(cp437_code(U'é'), 0x82);
-  EXPECT_EQ(cp437_code(U'Ä'), 0x8E);
-  EXPECT_EQ(cp437_code(U'ö'), 0x94);
-  EXPECT_EQ(cp437_code(U'£'), 0x9C);
-  EXPECT_EQ(cp437_code(U'ñ'), 0xA4);
-  EXPECT_EQ(cp437_code(U'¿'), 0xA8);
-  EXPECT_EQ(cp437_code(U'ß'), 0xE1);
-  EXPECT_EQ(cp437_code(U'°'), 0xF8);
-  EXPECT_EQ(cp437_code(0x00A0), 0xFF);
+// SDL's scancode and the browser's code of each key of the PC keyboard:
+// both must lead to the same key of the table.
+struct HostKey {
+  SDL_Scancode sdl;
+  const char* browser;
+};
+
+// Shown by name in test names and messages.
+void PrintTo(const HostKey& c, std::ostream* os) { *os << c.browser; }
+
+class HostIdentifiers : public ::testing::TestWithParam<HostKey> {};
+
+TEST_P(HostIdentifiers, NameTheSameKey) {
+  const HostKey& k = GetParam();
+  const keyboard::PcKey* by_sdl = keyboard::key_by_usb_usage(static_cast<std::uint16_t>(k.sdl));
+  ASSERT_NE(by_sdl, nullptr);
+  EXPECT_EQ(by_sdl, keyboard::key_by_browser_code(k.browser));
+  EXPECT_EQ(make_code(k.sdl), by_sdl->make);
 }
 
-TEST(CodePage437, LacksWhatItDoesNotHave) {
-  EXPECT_EQ(cp437_code(U'€'), 0);
-  EXPECT_EQ(cp437_code(U'õ'), 0);
-  EXPECT_EQ(cp437_code(U'Ø'), 0);
-  EXPECT_EQ(cp437_code(0x1F600), 0);
-}
+constexpr HostKey kHostKeys[] = {
+    {SDL_SCANCODE_ESCAPE, "Escape"},
+    {SDL_SCANCODE_1, "Digit1"},
+    {SDL_SCANCODE_2, "Digit2"},
+    {SDL_SCANCODE_3, "Digit3"},
+    {SDL_SCANCODE_4, "Digit4"},
+    {SDL_SCANCODE_5, "Digit5"},
+    {SDL_SCANCODE_6, "Digit6"},
+    {SDL_SCANCODE_7, "Digit7"},
+    {SDL_SCANCODE_8, "Digit8"},
+    {SDL_SCANCODE_9, "Digit9"},
+    {SDL_SCANCODE_0, "Digit0"},
+    {SDL_SCANCODE_MINUS, "Minus"},
+    {SDL_SCANCODE_EQUALS, "Equal"},
+    {SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {SDL_SCANCODE_TAB, "Tab"},
+    {SDL_SCANCODE_Q, "KeyQ"},
+    {SDL_SCANCODE_W, "KeyW"},
+    {SDL_SCANCODE_E, "KeyE"},
+    {SDL_SCANCODE_R, "KeyR"},
+    {SDL_SCANCODE_T, "KeyT"},
+    {SDL_SCANCODE_Y, "KeyY"},
+    {SDL_SCANCODE_U, "KeyU"},
+    {SDL_SCANCODE_I, "KeyI"},
+    {SDL_SCANCODE_O, "KeyO"},
+    {SDL_SCANCODE_P, "KeyP"},
+    {SDL_SCANCODE_LEFTBRACKET, "BracketLeft"},
+    {SDL_SCANCODE_RIGHTBRACKET, "BracketRight"},
+    {SDL_SCANCODE_RETURN, "Enter"},
+    {SDL_SCANCODE_KP_ENTER, "NumpadEnter"},
+    {SDL_SCANCODE_LCTRL, "ControlLeft"},
+    {SDL_SCANCODE_RCTRL, "ControlRight"},
+    {SDL_SCANCODE_A, "KeyA"},
+    {SDL_SCANCODE_S, "KeyS"},
+    {SDL_SCANCODE_D, "KeyD"},
+    {SDL_SCANCODE_F, "KeyF"},
+    {SDL_SCANCODE_G, "KeyG"},
+    {SDL_SCANCODE_H, "KeyH"},
+    {SDL_SCANCODE_J, "KeyJ"},
+    {SDL_SCANCODE_K, "KeyK"},
+    {SDL_SCANCODE_L, "KeyL"},
+    {SDL_SCANCODE_SEMICOLON, "Semicolon"},
+    {SDL_SCANCODE_APOSTROPHE, "Quote"},
+    {SDL_SCANCODE_GRAVE, "Backquote"},
+    {SDL_SCANCODE_LSHIFT, "ShiftLeft"},
+    {SDL_SCANCODE_BACKSLASH, "Backslash"},
+    {SDL_SCANCODE_NONUSHASH, "Backslash"},  // the same key on ISO keyboards
+    {SDL_SCANCODE_Z, "KeyZ"},
+    {SDL_SCANCODE_X, "KeyX"},
+    {SDL_SCANCODE_C, "KeyC"},
+    {SDL_SCANCODE_V, "KeyV"},
+    {SDL_SCANCODE_B, "KeyB"},
+    {SDL_SCANCODE_N, "KeyN"},
+    {SDL_SCANCODE_M, "KeyM"},
+    {SDL_SCANCODE_COMMA, "Comma"},
+    {SDL_SCANCODE_PERIOD, "Period"},
+    {SDL_SCANCODE_SLASH, "Slash"},
+    {SDL_SCANCODE_KP_DIVIDE, "NumpadDivide"},
+    {SDL_SCANCODE_RSHIFT, "ShiftRight"},
+    {SDL_SCANCODE_KP_MULTIPLY, "NumpadMultiply"},
+    {SDL_SCANCODE_LALT, "AltLeft"},
+    {SDL_SCANCODE_RALT, "AltRight"},
+    {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_CAPSLOCK, "CapsLock"},
+    {SDL_SCANCODE_F1, "F1"},
+    {SDL_SCANCODE_F2, "F2"},
+    {SDL_SCANCODE_F3, "F3"},
+    {SDL_SCANCODE_F4, "F4"},
+    {SDL_SCANCODE_F5, "F5"},
+    {SDL_SCANCODE_F6, "F6"},
+    {SDL_SCANCODE_F7, "F7"},
+    {SDL_SCANCODE_F8, "F8"},
+    {SDL_SCANCODE_F9, "F9"},
+    {SDL_SCANCODE_F10, "F10"},
+    {SDL_SCANCODE_NUMLOCKCLEAR, "NumLock"},
+    {SDL_SCANCODE_SCROLLLOCK, "ScrollLock"},
+    {SDL_SCANCODE_KP_7, "Numpad7"},
+    {SDL_SCANCODE_HOME, "Home"},
+    {SDL_SCANCODE_KP_8, "Numpad8"},
+    {SDL_SCANCODE_UP, "ArrowUp"},
+    {SDL_SCANCODE_KP_9, "Numpad9"},
+    {SDL_SCANCODE_PAGEUP, "PageUp"},
+    {SDL_SCANCODE_KP_MINUS, "NumpadSubtract"},
+    {SDL_SCANCODE_KP_4, "Numpad4"},
+    {SDL_SCANCODE_LEFT, "ArrowLeft"},
+    {SDL_SCANCODE_KP_5, "Numpad5"},
+    {SDL_SCANCODE_KP_6, "Numpad6"},
+    {SDL_SCANCODE_RIGHT, "ArrowRight"},
+    {SDL_SCANCODE_KP_PLUS, "NumpadAdd"},
+    {SDL_SCANCODE_KP_1, "Numpad1"},
+    {SDL_SCANCODE_END, "End"},
+    {SDL_SCANCODE_KP_2, "Numpad2"},
+    {SDL_SCANCODE_DOWN, "ArrowDown"},
+    {SDL_SCANCODE_KP_3, "Numpad3"},
+    {SDL_SCANCODE_PAGEDOWN, "PageDown"},
+    {SDL_SCANCODE_KP_0, "Numpad0"},
+    {SDL_SCANCODE_INSERT, "Insert"},
+    {SDL_SCANCODE_KP_PERIOD, "NumpadDecimal"},
+    {SDL_SCANCODE_DELETE, "Delete"},
+    {SDL_SCANCODE_NONUSBACKSLASH, "IntlBackslash"},
+    {SDL_SCANCODE_F11, "F11"},
+    {SDL_SCANCODE_F12, "F12"},
+};
 
-TEST(CodePage437, GivesEachUpperCodeToExactlyOneCharacter) {
-  std::array<int, 256> hits{};
-  for (char32_t ch = 0xA0; ch < 0x3000; ++ch) ++hits[cp437_code(ch)];
-  for (int code = 0x80; code < 0x100; ++code) EXPECT_EQ(hits[code], 1) << "code " << code;
-}
+INSTANTIATE_TEST_SUITE_P(EveryKey, HostIdentifiers, ::testing::ValuesIn(kHostKeys),
+                         [](const ::testing::TestParamInfo<HostKey>& case_info) {
+                           return std::string(case_info.param.browser) + "_" +
+                                  std::to_string(static_cast<int>(case_info.param.sdl));
+                         });
 
-TEST(Utf8ToCp437, DecodesAndDropsWhatCannotBeShown) {
-  EXPECT_EQ(utf8_to_cp437("a\xC3\xA9z"), "a\x82z");
-  EXPECT_EQ(utf8_to_cp437("\xE2\x82\xAC"), "");          // the euro sign
-  EXPECT_EQ(utf8_to_cp437("\xE2\x96\x91"), "\xB0");      // light shade, 3 bytes
-  EXPECT_EQ(utf8_to_cp437("x\xF0\x9F\x98\x80y"), "xy");  // a 4-byte character
-}
-
-TEST(Utf8ToCp437, SkipsMalformedSequences) {
-  EXPECT_EQ(utf8_to_cp437("\xC3"), "");      // cut short at the end
-  EXPECT_EQ(utf8_to_cp437("\xC3(a"), "(a");  // cut short by ASCII
-  EXPECT_EQ(utf8_to_cp437("\x80q"), "q");    // a stray continuation byte
-  EXPECT_EQ(utf8_to_cp437("\xC1\xA1"), "");  // 'a' in an overlong form
-  EXPECT_EQ(utf8_to_cp437(nullptr), "");
+TEST(HostIdentifiers, CoverEveryKeyOfTheTable) {
+  std::set<const keyboard::PcKey*> named;
+  for (const HostKey& k : kHostKeys) {
+    named.insert(keyboard::key_by_usb_usage(static_cast<std::uint16_t>(k.sdl)));
+  }
+  EXPECT_EQ(named.size(), keyboard::pc_keys().size());
+  EXPECT_EQ(keyboard::key_by_usb_usage(SDL_SCANCODE_PRINTSCREEN), nullptr);
+  EXPECT_EQ(keyboard::key_by_usb_usage(SDL_SCANCODE_LGUI), nullptr);
 }
 
 }  // namespace

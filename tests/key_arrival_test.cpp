@@ -1,0 +1,58 @@
+// Keys arriving at the emulated PC: the make code at port 60h, the key
+// word through the keyboard interrupt, which does not run while
+// interrupts are off.
+#include "platform/key_arrival.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace {
+
+class KeyArrival : public ::testing::Test {
+ protected:
+  void SetUp() override { pc::reset_machine(); }
+  void TearDown() override { pc::reset_machine(); }
+};
+
+TEST_F(KeyArrival, PutsTheMakeCodeAtThePortAndTheKeyWordInTheBuffer) {
+  EXPECT_TRUE(pc::key_down(0x1E, 0x1E61));
+  EXPECT_EQ(pc::inportb(0x60), 0x1E);
+  EXPECT_EQ(pc::bioskey(0), 0x1E61);
+  pc::key_up(0x1E);
+  EXPECT_EQ(pc::inportb(0x60), 0x9E);
+}
+
+TEST_F(KeyArrival, LosesTheKeyWordWhileInterruptsAreOff) {
+  pc::disable();
+  EXPECT_FALSE(pc::key_word_fits());
+  EXPECT_FALSE(pc::key_down(0x01, 0x011B));
+  EXPECT_FALSE(pc::key_word_arrives(0x1C0D));
+  pc::enable();
+  EXPECT_EQ(pc::inportb(0x60), 0x01) << "the scan code still reaches the port";
+  EXPECT_EQ(pc::keys_waiting(), 0) << "the key words never come";
+  EXPECT_TRUE(pc::key_word_fits());
+}
+
+TEST_F(KeyArrival, LosesTheKeyWordThatFindsTheBufferFull) {
+  for (int k = 0; k < 15; ++k) {
+    ASSERT_TRUE(pc::key_word_fits()) << k;
+    ASSERT_TRUE(pc::key_down(0x1E, 0x1E61));
+  }
+  EXPECT_FALSE(pc::key_word_fits());
+  EXPECT_FALSE(pc::key_down(0x30, 0x3062));
+  EXPECT_EQ(pc::keys_waiting(), 15);
+  pc::bioskey(0);
+  EXPECT_TRUE(pc::key_word_fits());
+}
+
+TEST_F(KeyArrival, LeavesThePortAloneForAKeyWordWithoutAMakeCode) {
+  pc::key_down(0x12, 0);
+  EXPECT_EQ(pc::keys_waiting(), 0);
+  EXPECT_TRUE(pc::key_down(0, 0x1282));
+  EXPECT_EQ(pc::inportb(0x60), 0x12);
+  EXPECT_EQ(pc::bioskey(0), 0x1282);
+}
+
+}  // namespace
