@@ -58,6 +58,9 @@ std::string cp437_to_utf8(std::string_view text) {
       out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
     }
+  }
+  return out;
+}
 
 Utf8Char read_utf8(std::string_view text) {
   Utf8Char c;
