@@ -63,8 +63,8 @@ TEST(ScriptProcess, ArgumentsOtherThanOneReadableScript) {
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 2);
     const std::string err = ReadFile(dir / "err.txt");
-    const std::string expected =
-        *args == 'm' ? "script: cannot read missing.script" : "usage: paint13-script SCRIPT";
+    const std::string expected = *args == 'm' ? "script: cannot read missing.script"
+                                              : "Usage: paint13-script [OPTION]... SCRIPT";
     EXPECT_NE(err.find(expected), std::string::npos) << err;
   }
 }

@@ -1,12 +1,18 @@
 #!/bin/sh
 # Installs what paint13 needs from Debian's packages: the build tools and
-# libraries, and with --test what the tests need as well. Uses sudo when
-# not run as root.
+# libraries; with --package what making and checking the Debian package
+# needs; with --test what the tests need as well. Uses sudo when not run
+# as root.
 set -eu
 
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+package_tools="dpkg-dev file lintian"
+if [ "${1:-}" = "--package" ]; then
+  packages="$packages $package_tools"
+fi
 if [ "${1:-}" = "--test" ]; then
-  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps imagemagick clang clang-format libclang-rt-14-dev valgrind"
+  packages="$packages $package_tools appstream desktop-file-utils man-db bash-completion shared-mime-info"
+  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps x11-utils imagemagick clang clang-format libclang-rt-14-dev valgrind"
   packages="$packages emscripten chromium"; command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 fi
 

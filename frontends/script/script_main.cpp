@@ -1,11 +1,16 @@
-// paint13-script SCRIPT: runs the editor headless, driven by a script.
+// paint13-script [OPTION]... SCRIPT: runs the editor headless, driven by a
+// script read from a file or, for "-", from standard input.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "editor/editor_main.h"
+#include "frontends/common/version.h"
+#include "frontends/script/script_help.h"
 #include "frontends/script/script_parser.h"
 #include "frontends/script/script_runner.h"
 #include "platform/dos_services.h"
@@ -13,33 +18,71 @@
 
 namespace {
 
-// The whole file, or empty with errno set.
-std::optional<std::string> read_file(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return std::nullopt;
+// Everything `file` holds from where it stands, or empty with errno set.
+std::optional<std::string> read_all(std::FILE* file) {
   std::string text;
   char buffer[4096];
   std::size_t n = 0;
+  errno = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  const int read_errno = errno;
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (!failed) return text;
-  errno = read_errno != 0 ? read_errno : EIO;
+  if (std::ferror(file) == 0) return text;
+  if (errno == 0) errno = EIO;
   return std::nullopt;
+}
+
+// The whole script, from the named file or from standard input for "-".
+std::optional<std::string> read_script(const std::string& path) {
+  if (path == "-") return read_all(stdin);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::optional<std::string> text = read_all(file);
+  const int read_errno = errno;
+  std::fclose(file);
+  errno = read_errno;
+  return text;
+}
+
+[[noreturn]] void usage_error(const std::string& message) {
+  std::fprintf(stderr, "paint13-script: %s\n%sTry 'paint13-script --help' for more information.\n",
+               message.c_str(), script::kUsageLine);
+  std::exit(2);
+}
+
+// The script's path ("-" for standard input) from the command line; the
+// options that answer at once end the program here.
+std::string parse_arguments(int argc, char** argv) {
+  std::optional<std::string> script_path;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!options_done && (arg == "--help" || arg == "-h")) {
+      std::fputs(script::kHelpText, stdout);
+      std::exit(0);
+    } else if (!options_done && arg == "--version") {
+      std::printf("paint13-script %s\n", frontends::kVersion);
+      std::exit(0);
+    } else if (!options_done && arg == "--") {
+      options_done = true;
+    } else if (!options_done && arg.size() > 1 && arg.starts_with("-")) {
+      usage_error("unknown option '" + std::string(arg) + "'");
+    } else if (script_path) {
+      usage_error("one SCRIPT only, not also '" + std::string(arg) + "'");
+    } else {
+      script_path = std::string(arg);
+    }
+  }
+  if (!script_path) usage_error("missing SCRIPT");
+  return *script_path;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: paint13-script SCRIPT\n");
-    return 2;
-  }
-  errno = 0;
-  const std::optional<std::string> text = read_file(argv[1]);
+  const std::string path = parse_arguments(argc, argv);
+  const std::optional<std::string> text = read_script(path);
   if (!text) {
-    std::fprintf(stderr, "script: cannot read %s: %s\n", argv[1], std::strerror(errno));
+    std::fprintf(stderr, "script: cannot read %s: %s\n",
+                 path == "-" ? "standard input" : path.c_str(), std::strerror(errno));
     return 2;
   }
   const script::ParseResult parsed = script::parse_script(*text);

@@ -44,6 +44,7 @@ class SdlFrontend final : public Frontend {
   // Opens the window; SDL's video subsystem must be up. False, with
   // `error` saying why, when the window or its renderer cannot be had.
   bool open(const WindowOptions& options, std::string& error);
+  SDL_Window* sdl_window() const { return window_; }
 
   void poll(PollKind kind) override;
   void delay(unsigned ms) override;

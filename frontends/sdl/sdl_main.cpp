@@ -11,7 +11,10 @@
 #include <string_view>
 
 #include "editor/editor_main.h"
+#include "frontends/common/version.h"
 #include "frontends/sdl/sdl_frontend.h"
+#include "frontends/sdl/window_help.h"
+#include "frontends/sdl/window_icon.h"
 #include "frontends/sdl/x11_errors.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
@@ -23,26 +26,13 @@ const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_
 
 constexpr int kMaxScale = 16;
 
-constexpr const char* kUsage =
-    "Usage: paint13 [--scale N] [--fullscreen] [--aspect]\n"
-    "       paint13 --help | --version\n"
-    "\n"
-    "Paints small 256-colour pictures with the mouse, in a window.\n"
-    "\n"
-    "  --scale N     show each picture pixel as N x N window pixels at first\n"
-    "                (1 to 16, default 3); resizing the window rescales it\n"
-    "  --fullscreen  start full screen (Alt+Enter switches at any time)\n"
-    "  --aspect      show the 320 x 200 screen at 4:3, as a CRT monitor did\n"
-    "                (each pixel 1.2 times as tall as wide)\n"
-    "  --help        show this text\n"
-    "  --version     show the version\n";
-
 constexpr const char* kDisplayHint =
     "Start it from a desktop session, or without one under a virtual X server: "
     "xvfb-run -s '-screen 0 1280x1024x24' paint13";
 
 [[noreturn]] void usage_error(const std::string& message) {
-  std::fprintf(stderr, "paint13: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "paint13: %s\n%sTry 'paint13 --help' for more information.\n",
+               message.c_str(), pc::window::kUsageLine);
   std::exit(2);
 }
 
@@ -64,10 +54,10 @@ pc::window::WindowOptions parse_options(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(pc::window::kHelpText, stdout);
       std::exit(0);
     } else if (arg == "--version") {
-      std::printf("paint13 %s\n", PAINT13_VERSION);
+      std::printf("paint13 %s\n", frontends::kVersion);
       std::exit(0);
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
@@ -151,6 +141,7 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
+  pc::window::set_window_icon(the_window->sdl_window());
   pc::set_frontend(the_window);
   const int status = editor::main();
   pc::terminate(status);

@@ -1,0 +1,51 @@
+#include "frontends/script/script_help.h"
+
+namespace script {
+
+const char* const kUsageLine = "Usage: paint13-script [OPTION]... SCRIPT\n";
+
+const char* const kHelpText =
+    "Usage: paint13-script [OPTION]... SCRIPT\n"
+    "Run the paint13 editor without a window, driven by SCRIPT: the pointer,\n"
+    "the buttons and the keys a user would work, one command a line, and\n"
+    "pictures of the screen. With SCRIPT -, read the script from standard input.\n"
+    "The whole script is read and checked before the editor starts.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "Commands (a line starting with # is a comment; empty lines are skipped):\n"
+    "  move X Y           move the pointer to screen pixel (X, Y): 0-319, 0-199\n"
+    "  press [BUTTON]     press a button: left (the default), right or middle\n"
+    "  release [BUTTON]   release it, once the editor has read the mouse since\n"
+    "  click X Y          move, press and release the left button\n"
+    "  key NAME           one key: a printable character, or Enter, Backspace,\n"
+    "                     Tab, Esc, Space, Up, Down, Left, Right, Home, End,\n"
+    "                     PgUp, PgDn, Ins, Del, F1 to F10\n"
+    "  type TEXT          the rest of the line, one key a character\n"
+    "  hold NAME          hold a key down (as Esc is held to end the editor)\n"
+    "  letgo NAME         let a held key go\n"
+    "  passes N           let N passes of the editor's loop run\n"
+    "  settle             wait until the keys are taken and the editor has\n"
+    "                     polled twice more\n"
+    "  shot FILE          settle, then write the screen as an 8-bit indexed PNG\n"
+    "  dump FILE          settle, then write the 64,000 bytes of display memory\n"
+    "A delay of the editor takes no time.\n"
+    "\n"
+    "Files:\n"
+    "  The editor reads and writes pictures, and shot and dump write their\n"
+    "  files, in the working folder (where paint13-script was started), unless\n"
+    "  a name gives another folder.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the editor ended (E, Esc held, or Exit)\n"
+    "  1  a new or loaded picture too big for memory\n"
+    "  2  usage error, a script that cannot be read, a malformed line (the\n"
+    "     editor does not start), a file that shot or dump cannot write, or a\n"
+    "     script that ends while the editor still runs\n"
+    "  3  a command waited more than 10 s for the editor (\"line N stalled\")\n"
+    "\n"
+    "Example: echo 'key E' | paint13-script -\n";
+
+}  // namespace script
