@@ -3,6 +3,7 @@
 
 #include "GMODE_13/GMODE_13.h"
 #include "platform/console.h"
+#include "platform/video_bios.h"
 
 std::uint8_t CHARSET[256][64];
 
@@ -24,6 +25,17 @@ void winitcharset() {
 
 void woutchar(int left, int top, std::uint8_t Letter) {
   const std::uint8_t* glyph = CHARSET[Letter];
+  if (left >= 0 && left <= 320 - 8 && top >= 0 && top <= 200 - 8) {
+    // The whole glyph is on the screen: no point needs its own test.
+    std::uint8_t* row = pc::display_memory() + left + 320 * top;
+    const std::uint8_t color = CurrentColor;
+    for (int y = 0; y < 8; ++y, row += 320, glyph += 8) {
+      for (int x = 0; x < 8; ++x) {
+        if (glyph[x] == 7) row[x] = color;
+      }
+    }
+    return;
+  }
   for (int x = 0; x < 8; ++x) {
     for (int y = 0; y < 8; ++y) {
       if (glyph[8 * y + x] == 7) wfastputpixel(left + x, top + y);

@@ -1,43 +1,73 @@
 #!/usr/bin/env bash
-# Time to the first frame and idle CPU of the window program, under a
-# virtual X server.
+# The window program's figures under a virtual X server: time to the first
+# frame, CPU and wakeups while it is left alone, and the time from a press
+# of the left button to the present that shows what it painted, with the
+# pointer at rest and right after a move.
 #
-#   bench/measure_window.sh [PAINT13] [IDLE_SECONDS]
+#   bench/measure_window.sh [PROGRAM] [IDLE_SECONDS] [TITLE]
 #
-# PAINT13 defaults to build/paint13 in the source tree, IDLE_SECONDS to 10.
-# Prints "first frame: N ms" (as the program reports it: from its start to
-# its first present) and "idle CPU: X% of one core" (user and system time
-# from /proc/PID/stat over the idle seconds, the window left alone; the
-# kernel counts in clock ticks, so over 10 s the figure is good to 0.1%).
+# PROGRAM defaults to build/paint13 in the source tree, IDLE_SECONDS to 10,
+# TITLE (the window's name, to find it by) to the program's file name. Any
+# program that reports on stderr as paint13 does with
+# PAINT13_REPORT_FIRST_FRAME set ("NAME: first frame after N ms", "NAME:
+# click shown after N ms") can be measured; bench/minimal_window.c is one.
+#
+# Prints:
+#   first frame: N ms          from the program's start to its first present
+#   idle CPU: X% of one core   user and system time over the idle seconds,
+#                              from /proc/PID/stat (clock ticks: over 10 s
+#                              good to 0.1%)
+#   idle wakeups: W per second the times its threads went to sleep
+#                              (voluntary context switches, summed over
+#                              /proc/PID/task/*/status), over the idle seconds
+#   click at rest: A B C D E ms (median M)   pointer still for 0.3 s first
+#   click after move: ... ms (median M)      the press 5 ms after a move
+#
+# bench/side_by_side.sh sources this file for its functions.
+# $work, the scratch folder, comes from tests/support/virtual_display.sh.
+# shellcheck disable=SC2154
 set -u
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-paint13=${1:-$root/build/paint13}
-idle_seconds=${2:-10}
-[[ -x $paint13 ]] || { echo "measure_window: no program at $paint13 (build it first)" >&2; exit 1; }
-command -v Xvfb >/dev/null || { echo "measure_window: Xvfb is not installed" >&2; exit 1; }
+_window_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# shellcheck source=../tests/support/virtual_display.sh
-. "$root/tests/support/virtual_display.sh"
-die() {
-  echo "measure_window: $*" >&2
-  [[ -s $work/app.err ]] && cat "$work/app.err" >&2
-  exit 1
+# --- The program under measure ---------------------------------------------
+
+# start_program PROGRAM TITLE: starts PROGRAM on $DISPLAY and waits for its
+# window and its first frame. Sets app_pid, window, first_frame_ms.
+start_program() {
+  local program=$1 title=$2
+  : >"$work/app.err"
+  PAINT13_REPORT_FIRST_FRAME=1 "$program" >"$work/app.out" 2>"$work/app.err" </dev/null &
+  app_pid=$!
+  first_frame_ms=
+  for _ in $(seq 200); do
+    first_frame_ms=$(sed -n 's/^[^:]*: first frame after \([0-9]*\) ms$/\1/p' "$work/app.err")
+    [[ -n $first_frame_ms ]] && break
+    kill -0 "$app_pid" 2>/dev/null || { echo "measure_window: $title ended before its first frame" >&2; return 1; }
+    sleep 0.1
+  done
+  [[ -n $first_frame_ms ]] || { echo "measure_window: no first frame from $title within 20 s" >&2; return 1; }
+  window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+  [[ -n $window ]] || { echo "measure_window: no window named $title" >&2; return 1; }
 }
 
-start_virtual_display || die "Xvfb did not start"
+# stop_program: asks the window to close, as a user would, and waits for
+# the program to end (ending it if it does not).
+stop_program() {
+  [[ -n ${app_pid:-} ]] || return 0
+  if [[ -n ${window:-} ]] && python3 "$_window_root/tests/window_close_request.py" "$window" 2>/dev/null; then
+    for _ in $(seq 50); do
+      kill -0 "$app_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  fi
+  if kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid"; fi
+  wait "$app_pid" 2>/dev/null
+  app_pid=
+  window=
+}
 
-PAINT13_REPORT_FIRST_FRAME=1 "$paint13" >"$work/app.out" 2>"$work/app.err" </dev/null &
-app_pid=$!
-
-first_frame=
-for _ in $(seq 200); do
-  first_frame=$(sed -n 's/^paint13: first frame after \([0-9]*\) ms$/\1/p' "$work/app.err")
-  [[ -n $first_frame ]] && break
-  kill -0 "$app_pid" 2>/dev/null || die "paint13 ended before its first frame"
-  sleep 0.1
-done
-[[ -n $first_frame ]] || die "no first frame within 20 s"
+# --- Counters of the running program ---------------------------------------
 
 cpu_ticks() {  # utime + stime of the process, in clock ticks
   # Field 2 (the name in parentheses) may hold spaces: count from after it.
@@ -48,44 +78,114 @@ cpu_ticks() {  # utime + stime of the process, in clock ticks
   echo $((fields[11] + fields[12]))  # fields 14 and 15 of the whole line
 }
 
-sleep 1  # let start-up settle
-before=$(cpu_ticks) || die "paint13 ended"
-start_ns=$(date +%s%N)
-sleep "$idle_seconds"
-after=$(cpu_ticks) || die "paint13 ended while idle"
-end_ns=$(date +%s%N)
+sleeps() {  # voluntary context switches of all the process's threads
+  local total=0 n task
+  for task in /proc/"$app_pid"/task/*/status; do
+    n=$(sed -n 's/^voluntary_ctxt_switches:[[:space:]]*//p' "$task" 2>/dev/null)
+    total=$((total + ${n:-0}))
+  done
+  echo "$total"
+}
 
-idle=$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v ns=$((end_ns - start_ns)) \
-  'BEGIN { printf "%.2f", 100 * (t / hz) / (ns / 1e9) }')
+# --- Figures ------------------------------------------------------------------
 
-echo "first frame: $first_frame ms"
-echo "idle CPU: $idle% of one core"
+# measure_idle SECONDS: sets idle_cpu (% of one core) and idle_wakeups (per
+# second) over SECONDS with the window left alone.
+measure_idle() {
+  local seconds=$1 ticks0 sleeps0 start_ns ticks1 sleeps1 end_ns
+  sleep 1  # let start-up settle
+  ticks0=$(cpu_ticks) || return 1
+  sleeps0=$(sleeps)
+  start_ns=$(date +%s%N)
+  sleep "$seconds"
+  ticks1=$(cpu_ticks) || return 1
+  sleeps1=$(sleeps)
+  end_ns=$(date +%s%N)
+  idle_cpu=$(awk -v t=$((ticks1 - ticks0)) -v hz="$(getconf CLK_TCK)" -v ns=$((end_ns - start_ns)) \
+    'BEGIN { printf "%.2f", 100 * (t / hz) / (ns / 1e9) }')
+  idle_wakeups=$(awk -v n=$((sleeps1 - sleeps0)) -v ns=$((end_ns - start_ns)) \
+    'BEGIN { printf "%.1f", n / (ns / 1e9) }')
+}
 
-window=$(command -v xdotool >/dev/null && xdotool search --name '^paint13$' 2>/dev/null | head -n1)
+# The click reports so far.
+click_reports() { sed -n 's/^[^:]*: click shown after \([0-9]*\) ms$/\1/p' "$work/app.err"; }
 
-# Clicks on canvas cells, the editor idle before each: the time from the
-# button's event to the end of the present that shows the painted cell. At the first
-# scale (3) the frame starts at the window's corner; window pixel 3x + 1
-# lies on frame pixel x.
-if [[ -n $window ]]; then
+# median VALUES...: the middle value (the lower of the two middle ones).
+median() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
+}
+
+# Window position of canvas cell (cx, cy) at scale 3, the frame at the
+# window's corner: window pixel 3x + 1 lies on frame pixel x.
+cell_x() { echo $((3 * 4 * $1 + 4)); }
+
+# measure_clicks_at_rest: sets clicks_at_rest (the list) and
+# click_at_rest_ms (the median). The pointer rests 0.3 s before each
+# press, so the press alone changes the screen.
+measure_clicks_at_rest() {
+  local before cell
+  before=$(click_reports | wc -l)
   for cell in 2 5 8 11 14; do
-    xdotool mousemove --window "$window" $((3 * 4 * cell + 4)) $((3 * 4 * cell + 4))
-    sleep 0.3  # the pointer's own frame is out of the way: the click alone changes the screen
+    xdotool mousemove --window "$window" "$(cell_x "$cell")" "$(cell_x "$cell")"
+    sleep 0.3
     xdotool click 1
     sleep 0.3
   done
-  clicks=$(sed -n 's/^paint13: click shown after \([0-9]*\) ms$/\1/p' "$work/app.err" | tr '\n' ' ')
-  refresh=$(xrandr 2>/dev/null | sed -n 's/.*\([0-9][0-9]*\.[0-9]*\)\*.*/\1/p' | head -n1)
-  echo "click to screen: ${clicks:-none seen} ms (display refresh ${refresh:-60} Hz)"
-fi
+  # shellcheck disable=SC2207
+  local all=($(click_reports))
+  clicks_at_rest=${all[*]:before}
+  # shellcheck disable=SC2086
+  click_at_rest_ms=$(median $clicks_at_rest)
+}
 
-# A clean end: ask the window to close, as a user would.
-if [[ -n $window ]] && python3 "$root/tests/window_close_request.py" "$window" 2>/dev/null; then
-  for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
+# measure_clicks_after_move: sets clicks_after_move and
+# click_after_move_ms. Each press comes 5 ms after a move onto a new cell,
+# while the move's own frame has just been shown.
+measure_clicks_after_move() {
+  local before cell
+  before=$(click_reports | wc -l)
+  for cell in 1 3 5 7 9 11 13; do
+    xdotool mousemove --window "$window" "$(cell_x "$cell")" "$(cell_x 17)" sleep 0.005 click 1
+    sleep 0.3
   done
+  # shellcheck disable=SC2207
+  local all=($(click_reports))
+  clicks_after_move=${all[*]:before}
+  # shellcheck disable=SC2086
+  click_after_move_ms=$(median $clicks_after_move)
+}
+
+# measure_program PROGRAM TITLE IDLE_SECONDS: all of the above for one
+# program; prints the lines described at the top.
+measure_program() {
+  local program=$1 title=$2 seconds=$3
+  start_program "$program" "$title" || { stop_program; return 1; }
+  measure_idle "$seconds" || { stop_program; return 1; }
+  measure_clicks_at_rest
+  measure_clicks_after_move
+  stop_program
+  echo "first frame: $first_frame_ms ms"
+  echo "idle CPU: $idle_cpu% of one core"
+  echo "idle wakeups: $idle_wakeups per second"
+  echo "click at rest: ${clicks_at_rest:-none seen} ms (median ${click_at_rest_ms:-none})"
+  echo "click after move: ${clicks_after_move:-none seen} ms (median ${click_after_move_ms:-none})"
+}
+
+# --- Run on its own -------------------------------------------------------------
+
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+  program=${1:-$_window_root/build/paint13}
+  idle_seconds=${2:-10}
+  title=${3:-$(basename "$program")}
+  [[ -x $program ]] || { echo "measure_window: no program at $program (build it first)" >&2; exit 1; }
+  for tool in Xvfb xdotool python3; do
+    command -v "$tool" >/dev/null || { echo "measure_window: $tool is not installed" >&2; exit 1; }
+  done
+  # shellcheck source=../tests/support/virtual_display.sh
+  . "$_window_root/tests/support/virtual_display.sh"
+  start_virtual_display || { echo "measure_window: Xvfb did not start" >&2; exit 1; }
+  measure_program "$program" "$title" "$idle_seconds" || {
+    [[ -s $work/app.err ]] && cat "$work/app.err" >&2
+    exit 1
+  }
 fi
-if kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid"; fi
-wait "$app_pid" 2>/dev/null
-app_pid=

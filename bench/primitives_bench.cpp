@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "GMODE_13/GMODE_13.h"
 #include "editor/paint_class.h"
@@ -39,6 +40,19 @@ void BM_LineHorizontal(benchmark::State& state) {
 }
 BENCHMARK(BM_LineHorizontal);
 
+// The floor for filling the screen: one memset of its 64000 bytes, in a
+// colour that changes each time so no pass can be left out.
+void BM_MemsetFloor(benchmark::State& state) {
+  SetUpScreen();
+  std::uint8_t color = 0;
+  for (auto _ : state) {
+    std::memset(pc::display_memory(), ++color, pc::kScreenBytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 64000);
+}
+BENCHMARK(BM_MemsetFloor);
+
 void BM_BarFullScreen(benchmark::State& state) {
   SetUpScreen();
   wsetcolor(9);
@@ -49,6 +63,19 @@ void BM_BarFullScreen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 64000);
 }
 BENCHMARK(BM_BarFullScreen);
+
+// A bar one pixel inside the screen's edges: its rows are filled one by
+// one, where whole-width rows go in a single fill.
+void BM_BarInsetScreen(benchmark::State& state) {
+  SetUpScreen();
+  wsetcolor(9);
+  for (auto _ : state) {
+    wbar(1, 1, 318, 198);
+    benchmark::DoNotOptimize(pc::display_memory());
+  }
+  state.SetItemsProcessed(state.iterations() * 318 * 198);
+}
+BENCHMARK(BM_BarInsetScreen);
 
 void BM_BarCell(benchmark::State& state) {
   SetUpScreen();

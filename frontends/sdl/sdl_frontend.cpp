@@ -17,6 +17,19 @@ namespace {
 constexpr int kFrameWidth = static_cast<int>(kScreenWidth);
 constexpr int kFrameHeight = static_cast<int>(kScreenHeight);
 constexpr int kDefaultRefreshHz = 60;
+// How long a sleep until the next event lasts where SDL cannot block on
+// the window system, or when blocking failed.
+constexpr std::chrono::milliseconds kNoNativeWait{16};
+
+// Video drivers on which SDL waits for an event by blocking on the window
+// system; on the others (dummy, offscreen, kmsdrm) it looks every millisecond.
+bool blocks_on_events(const char* driver) {
+  if (driver == nullptr) return false;
+  for (const char* name : {"x11", "wayland", "windows", "cocoa"}) {
+    if (std::strcmp(driver, name) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -28,6 +41,7 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   const char* driver = SDL_GetCurrentVideoDriver();
+  native_wait_ = blocks_on_events(driver);
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
     // A 320 x 200 frame needs no GPU: SDL's software renderer into the X
     // server's shared-memory image opens in a few milliseconds, where a GL
@@ -100,37 +114,50 @@ void SdlFrontend::exiting(int /*status*/) { close(); }
 
 void SdlFrontend::poll(PollKind kind) {
   if (window_ == nullptr) return;
+  const bool timed = pacing_.polled(kind);
   // Only what SDL has queued: the window system is asked for new events
   // when this poll waits (a poll that returns at once need not ask).
   drain();
-  const bool pending = present_if_due();
-  if (news_.fresh(kind)) {
-    news_.take(kind);
-    frame_checked_ = false;  // the program runs again
+  if (unread_.fresh(kind)) {
+    present_if_due(false);
+    take(kind);
     return;
   }
   // This input has nothing new since the program last read it: sleep until
-  // an event comes or the next display frame is due.
-  const Clock::time_point now = Clock::now();
-  wait_until(pending ? std::max(now, last_present_ + frame_interval_) : now + frame_interval_);
-  present_if_due();
-  news_.take(kind);
-  frame_checked_ = false;
+  // an event comes, or until what is due without one.
+  const bool pending = present_if_due(true);
+  const Pacing::Sleep sleep = pacing_.poll_sleep(pending, timed, Clock::now());
+  if (sleep.until_event) {
+    wait_for_event();
+  } else {
+    wait_until(sleep.deadline);
+  }
+  present_if_due(false);
+  take(kind);
+}
+
+void SdlFrontend::take(PollKind kind) {
+  unread_.take(kind);
+  frame_checked_ = false;  // the program runs again
 }
 
 void SdlFrontend::delay(unsigned ms) {
   if (window_ == nullptr) return;
+  pacing_.delayed();
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  // The program stops here, having done what the input so far asked of it.
+  // Events that come during the delay it has yet to see: they wait for its
+  // next wait to be shown at once.
+  present_if_due(true);
   for (;;) {
     pump();
-    const bool pending = present_if_due();
+    const bool pending = present_if_due(false);
     const Clock::time_point now = Clock::now();
     if (now >= deadline) {
       frame_checked_ = false;
       return;
     }
-    wait_until(pending ? std::min(deadline, std::max(now, last_present_ + frame_interval_))
-                       : deadline);
+    wait_until(pending ? std::min(deadline, std::max(now, pacing_.next_slot())) : deadline);
   }
 }
 
@@ -161,10 +188,35 @@ void SdlFrontend::wait_until(Clock::time_point deadline) {
   }
 }
 
+void SdlFrontend::wait_for_event() {
+  if (!native_wait_) {
+    // SDL would look for events every millisecond: one look a display frame is less.
+    wait_until(Clock::now() + kNoNativeWait);
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEvent(&event) != 0) {
+    handle(event);
+    drain();
+    return;
+  }
+  // The wait itself failed: come back after a while rather than spin.
+  wait_until(Clock::now() + kNoNativeWait);
+}
+
 // --- Events ---------------------------------------------------------------
 
 void SdlFrontend::handle(const SDL_Event& event) {
   frame_checked_ = false;  // a mouse event moves the pointer, a window event may need a redraw
+  const std::uint64_t generation = machine().input_generation;
+  handle_event(event);
+  const bool key_or_button = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP ||
+                             event.type == SDL_TEXTINPUT || event.type == SDL_MOUSEBUTTONDOWN ||
+                             event.type == SDL_MOUSEBUTTONUP;
+  if (key_or_button && machine().input_generation != generation) pacing_.key_or_button();
+}
+
+void SdlFrontend::handle_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       // The window was closed: the program ends here, saving nothing.
@@ -302,7 +354,8 @@ void SdlFrontend::read_refresh_rate() {
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
     hz = mode.refresh_rate;
   }
-  frame_interval_ = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / hz;
+  pacing_.set_frame_interval(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) /
+                             hz);
 }
 
 void SdlFrontend::toggle_fullscreen() {
@@ -317,14 +370,20 @@ void SdlFrontend::toggle_fullscreen() {
 
 bool SdlFrontend::picture_changed() const { return shown_.differs_from(machine()); }
 
-bool SdlFrontend::present_if_due() {
+bool SdlFrontend::present_if_due(bool at_wait) {
   // The frame is compared only when the program may have drawn, or an
   // event may have moved the pointer, since it was last found unchanged.
   const bool changed = recompose_ || !presented_ || (!frame_checked_ && picture_changed());
   if (!changed) frame_checked_ = true;
-  if (!changed && !redraw_) return false;
-  if (presented_ && Clock::now() < last_present_ + frame_interval_) return true;
-  present(changed);
+  switch (pacing_.present(changed || redraw_, at_wait, Clock::now())) {
+    case Pacing::Present::Nothing:
+      return false;
+    case Pacing::Present::Later:
+      return true;
+    case Pacing::Present::Now:
+      present(changed);
+      return false;
+  }
   return false;
 }
 
@@ -342,7 +401,8 @@ void SdlFrontend::present(bool recompose) {
   const SDL_Rect dst{frame_rect_.x, frame_rect_.y, frame_rect_.w, frame_rect_.h};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
-  last_present_ = Clock::now();
+  const Clock::time_point presented_at = Clock::now();
+  pacing_.presented(presented_at);
   redraw_ = false;
   if (click_pending_ &&
       std::memcmp(machine().vram.data(), vram_at_click_.data(), vram_at_click_.size()) != 0) {
@@ -353,7 +413,7 @@ void SdlFrontend::present(bool recompose) {
   if (!presented_) {
     presented_ = true;
     if (options_.report_first_frame) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(last_present_ -
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(presented_at -
                                                                             options_.process_start)
                           .count();
       std::fprintf(stderr, "paint13: first frame after %lld ms\n", static_cast<long long>(ms));

@@ -2,12 +2,13 @@
 // feeds the window's keyboard and mouse to the machine.
 //
 // The program polls its inputs without pause; the front end turns that
-// into waiting. Each kind of poll remembers the input generation it last
-// saw: a poll that finds a newer one returns at once, so every input of the
+// into waiting. Each kind of poll remembers the input it last saw: a poll
+// that finds something newer returns at once, so every input of the
 // program learns of an event within the same turn of its loop; a poll with
-// nothing new waits, until the next event or the next display frame. The
-// window's picture is presented only when the frame or the pointer changed
-// since the last present, and at most once per display frame.
+// nothing new sleeps, as pacing.h says, until the next event when nothing
+// else is due. The window's picture is presented only when the frame or the
+// pointer changed since the last present: at once when the program waits
+// after a key or a button, at most once per display frame otherwise.
 #pragma once
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "frontends/common/frame_picture.h"
+#include "frontends/sdl/pacing.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
@@ -59,12 +61,17 @@ class SdlFrontend final : public Frontend {
   void pump();
   void drain();
   void handle(const SDL_Event& event);
+  void handle_event(const SDL_Event& event);
   // Waits for one event (and handles it) or for `deadline`.
   void wait_until(Clock::time_point deadline);
+  // Waits for one event, however long it takes, and handles it.
+  void wait_for_event();
+  // The input as it is now counts as seen by `kind`.
+  void take(PollKind kind);
 
-  // Presents when the picture needs it and a display frame has passed
-  // since the last present. True while a change still waits to be shown.
-  bool present_if_due();
+  // Presents when the picture needs it and the pacing allows; `at_wait`:
+  // the program is about to sleep. True while a change still waits to be shown.
+  bool present_if_due(bool at_wait);
   bool picture_changed() const;
   void present(bool recompose);
   void keep_shown_state();
@@ -92,8 +99,8 @@ class SdlFrontend final : public Frontend {
   double out_per_window_y_ = 1.0;
   bool host_cursor_hidden_ = false;
 
-  Clock::duration frame_interval_ = std::chrono::microseconds(16667);
-  Clock::time_point last_present_{};
+  Pacing pacing_;
+  bool native_wait_ = false;  // SDL_WaitEvent sleeps until the window system has an event
   bool presented_ = false;
   // A left-button press waiting to be seen on screen: its SDL time stamp,
   // and display memory as it was then.
@@ -110,8 +117,8 @@ class SdlFrontend final : public Frontend {
   window::ShownFrame shown_;
   Picture picture_{};
 
-  // For each PollKind, the input generation its last poll saw.
-  InputNews news_;
+  // For each PollKind, the input its last poll saw.
+  UnreadInput unread_;
 
   std::uint8_t last_make_code_ = 0;                    // scan code for the text of the last key
   SDL_Scancode swallowed_key_ = SDL_SCANCODE_UNKNOWN;  // the Enter of Alt+Enter

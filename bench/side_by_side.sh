@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# paint13's figures beside their floors and peers, all measured in one run,
+# each as a ratio, with the target it is held to.
+#
+#   bench/side_by_side.sh [BUILD_DIR] [FIGURE...]
+#
+# BUILD_DIR is an optimised build with the benchmarks and the window program
+# (default build-bench: `cmake --preset bench && cmake --build --preset bench -j2`).
+# FIGURE names some of the figures below (default: all of them). Prints a
+# Markdown table; exits 1 when a target does not hold.
+#
+# Floors and peers: a memset of the 64000 screen bytes in the same benchmark
+# run (drawing), and a minimal SDL2 program that this script builds from
+# bench/minimal_window.c, measured under the same virtual X server (window).
+#
+# To add a figure: write a function figure_NAME that measures (through a
+# need_* function that measures once for every figure that shares it) and
+# calls `row` once, then add NAME to FIGURES.
+# The figure functions are called by name; the variables they read come
+# from bench/measure_window.sh.
+# shellcheck disable=SC2317,SC2154
+set -u
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
+[[ $build = /* ]] || build=$PWD/$build
+shift $(($# > 0 ? 1 : 0))
+
+FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at_rest click_after_move)
+ALL_FIGURES=("${FIGURES[@]}")
+
+# shellcheck source=../tests/support/virtual_display.sh
+. "$root/tests/support/virtual_display.sh"
+# shellcheck source=measure_window.sh
+. "$root/bench/measure_window.sh"
+
+die() {
+  echo "side_by_side: $*" >&2
+  exit 1
+}
+
+# --- The table ------------------------------------------------------------------
+
+failed=0
+rows=()
+
+# row WHAT VALUE UNIT PEER_NAME PEER_VALUE TARGET
+#   TARGET: "ratio<=R" (VALUE / PEER_VALUE at most R), "<=N" (VALUE at most
+#   N UNIT), or "-" (shown for comparison only).
+row() {
+  local what=$1 value=$2 unit=$3 peer_name=$4 peer=$5 target=$6 ratio holds
+  ratio=$(awk -v v="$value" -v p="$peer" 'BEGIN { if (p + 0 > 0) printf "%.2f", v / p; else print "-" }')
+  case $target in
+    ratio\<=*)
+      holds=$(awk -v r="$ratio" -v t="${target#ratio<=}" 'BEGIN { print (r != "-" && r + 0 <= t + 0) ? "yes" : "no" }')
+      target="≤ ${target#ratio<=} × floor"
+      ;;
+    \<=*)
+      holds=$(awk -v v="$value" -v t="${target#<=}" 'BEGIN { print (v + 0 <= t + 0) ? "yes" : "no" }')
+      target="≤ ${target#<=} $unit"
+      ;;
+    *)
+      holds="-"
+      target="-"
+      ;;
+  esac
+  [[ $holds == no ]] && failed=1
+  rows+=("| $what | $value $unit | $peer_name: $peer $unit | $ratio | $target | $holds |")
+}
+
+# --- Drawing: the benchmarks against the memset floor --------------------------------
+
+bench_json=
+need_benchmarks() {
+  [[ -n $bench_json ]] && return 0
+  local bench=$build/bench/paint13_bench
+  [[ -x $bench ]] || die "no benchmarks at $bench (build the bench preset first)"
+  bench_json=$work/bench.json
+  "$bench" --benchmark_filter='^BM_(MemsetFloor|BarFullScreen|BarInsetScreen|RefreshScreen/40)$' \
+    --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$bench_json" 2>"$work/bench.err" || die "the benchmarks failed: $(cat "$work/bench.err")"
+}
+
+# bench_us NAME: the median real time of benchmark NAME, in microseconds.
+bench_us() {
+  python3 - "$bench_json" "$1" <<'PY'
+import json, sys
+scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_name") == sys.argv[2] and b.get("aggregate_name") == "median":
+        print("%.2f" % (b["real_time"] * scale[b["time_unit"]]))
+        break
+PY
+}
+
+figure_refresh_screen() {
+  need_benchmarks
+  row "RefreshScreen, 40 × 40 canvas" "$(bench_us BM_RefreshScreen/40)" µs \
+    "memset of 64000 bytes" "$(bench_us BM_MemsetFloor)" "<=50"
+}
+
+figure_full_screen_bar() {
+  need_benchmarks
+  row "wbar, full screen" "$(bench_us BM_BarFullScreen)" µs \
+    "memset of 64000 bytes" "$(bench_us BM_MemsetFloor)" "ratio<=8"
+}
+
+figure_inset_bar() {
+  need_benchmarks
+  row "wbar, (1, 1)–(318, 198), row by row" "$(bench_us BM_BarInsetScreen)" µs \
+    "memset of 64000 bytes" "$(bench_us BM_MemsetFloor)" "-"
+}
+
+# --- The window: paint13 and the minimal SDL2 program under one X server ----------
+
+window_measured=
+need_window() {
+  [[ -n $window_measured ]] && return 0
+  local paint13=$build/paint13 minimal=$work/minimal_window prefix
+  [[ -x $paint13 ]] || die "no window program at $paint13"
+  for tool in Xvfb xdotool python3 cc pkg-config; do
+    command -v "$tool" >/dev/null || die "$tool is not installed"
+  done
+  # shellcheck disable=SC2046
+  cc -O2 "$root/bench/minimal_window.c" $(pkg-config --cflags --libs sdl2) -o "$minimal" ||
+    die "cannot build bench/minimal_window.c"
+  start_virtual_display || die "Xvfb did not start"
+  for prefix in paint13 minimal; do
+    if [[ $prefix == paint13 ]]; then
+      start_program "$paint13" paint13 || die "paint13 did not start: $(cat "$work/app.err")"
+    else
+      start_program "$minimal" minimal_window || die "the minimal program did not start"
+    fi
+    measure_idle 10 || die "$prefix ended while idle"
+    measure_clicks_at_rest
+    measure_clicks_after_move
+    stop_program
+    printf -v "${prefix}_idle_cpu" %s "$idle_cpu"
+    printf -v "${prefix}_idle_wakeups" %s "$idle_wakeups"
+    printf -v "${prefix}_click_at_rest" %s "${click_at_rest_ms:-999}"
+    printf -v "${prefix}_click_after_move" %s "${click_after_move_ms:-999}"
+  done
+  window_measured=yes
+}
+
+figure_idle_cpu() {
+  need_window
+  row "idle window, CPU (10 s)" "$paint13_idle_cpu" "% of a core" \
+    "minimal SDL2 program" "$minimal_idle_cpu" "<=0.1"
+}
+
+figure_idle_wakeups() {
+  need_window
+  row "idle window, wakeups (10 s)" "$paint13_idle_wakeups" "per second" \
+    "minimal SDL2 program" "$minimal_idle_wakeups" "<=2"
+}
+
+figure_click_at_rest() {
+  need_window
+  row "press to changed pixels, pointer at rest (median)" "$paint13_click_at_rest" ms \
+    "minimal SDL2 program" "$minimal_click_at_rest" "<=4"
+}
+
+figure_click_after_move() {
+  need_window
+  row "press 5 ms after a move, to changed pixels (median)" "$paint13_click_after_move" ms \
+    "minimal SDL2 program" "$minimal_click_after_move" "<=4"
+}
+
+# --- Run ------------------------------------------------------------------------------
+
+(($# > 0)) && FIGURES=("$@")
+for figure in "${FIGURES[@]}"; do
+  declare -F "figure_$figure" >/dev/null || die "no figure named $figure (known: ${ALL_FIGURES[*]})"
+  "figure_$figure"
+done
+
+echo "| figure | paint13 | floor or peer | ratio | target | holds |"
+echo "|---|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+exit "$failed"
