@@ -19,7 +19,7 @@
 #include <string>
 
 #include "frontends/common/frame_picture.h"
-#include "frontends/sdl/pacing.h"
+#include "frontends/common/pacing.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 

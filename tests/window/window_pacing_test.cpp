@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "frontends/sdl/pacing.h"
+#include "frontends/common/pacing.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
