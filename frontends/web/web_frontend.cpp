@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "frontends/web/web_keys.h"
+#include "platform/input_queue.h"
 
 // The page's side (frontends/web/web_library.js).
 extern "C" {
@@ -71,7 +72,7 @@ void WebFrontend::start() {
 
 void WebFrontend::poll(PollKind kind) {
   present_if_due();
-  if (news_.fresh(kind)) {
+  if (news_.fresh(kind) || pc::queued_input_ready(kind)) {
     news_.take(kind);
     frame_checked_ = false;  // the program runs again
     last_activity_ms_ = emscripten_get_now();
@@ -122,7 +123,7 @@ void WebFrontend::exiting(int status) {
 
 void WebFrontend::pointer_moved(int x, int y) {
   frame_checked_ = false;  // the pointer may have moved
-  pc::mouse_move(x, y);
+  pc::queue_input(InputEvent::move(x, y));
   paint13_page_input();
 }
 
@@ -147,7 +148,7 @@ void WebFrontend::button(int dom_button, bool down) {
   } else {
     held_buttons_ &= ~bit;
   }
-  pc::mouse_button(b, down);
+  pc::queue_input(InputEvent::press(b, down));
   paint13_page_input();
 }
 
@@ -167,9 +168,9 @@ bool WebFrontend::key(bool down, std::string_view code, std::string_view key, un
     pc::scan_code(make);
   }
   const std::uint16_t word = key_word(code, key, mods);
-  // The keyboard interrupt fills the BIOS buffer; with interrupts off it
-  // does not run and the key is lost (the scan code still reaches port 60h).
-  if (word != 0 && machine().interrupts_enabled) pc::push_key(word);
+  // In order with the mouse; lost if it comes while interrupts are off
+  // (the scan code still reaches port 60h).
+  if (word != 0) pc::queue_input(InputEvent::key_word(word));
   paint13_page_input();
   return make != 0 || word != 0;
 }
@@ -181,7 +182,9 @@ void WebFrontend::focus_lost() {
     pc::scan_code(static_cast<std::uint8_t>(make | 0x80));
   }
   for (int b = 0; b < 3; ++b) {
-    if ((held_buttons_ & (1u << b)) != 0) pc::mouse_button(static_cast<MouseButton>(b), false);
+    if ((held_buttons_ & (1u << b)) != 0) {
+      pc::queue_input(InputEvent::press(static_cast<MouseButton>(b), false));
+    }
   }
   held_buttons_ = 0;
   paint13_page_input();
