@@ -9,52 +9,21 @@ namespace script {
 
 namespace {
 
-// The keys of the US layout that produce printable characters, by scan
-// code: the character without Shift, then with Shift.
-struct PrintableKey {
-  std::uint8_t scan;
-  char plain;
-  char shifted;
-};
-
-constexpr std::array<PrintableKey, 47> kPrintableKeys = {{
-    {0x02, '1', '!'}, {0x03, '2', '@'},  {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
-    {0x07, '6', '^'}, {0x08, '7', '&'},  {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
-    {0x0C, '-', '_'}, {0x0D, '=', '+'},  {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'},
-    {0x13, 'r', 'R'}, {0x14, 't', 'T'},  {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
-    {0x18, 'o', 'O'}, {0x19, 'p', 'P'},  {0x1A, '[', '{'}, {0x1B, ']', '}'}, {0x1E, 'a', 'A'},
-    {0x1F, 's', 'S'}, {0x20, 'd', 'D'},  {0x21, 'f', 'F'}, {0x22, 'g', 'G'}, {0x23, 'h', 'H'},
-    {0x24, 'j', 'J'}, {0x25, 'k', 'K'},  {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'},
-    {0x29, '`', '~'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
-    {0x2F, 'v', 'V'}, {0x30, 'b', 'B'},  {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
-    {0x34, '.', '>'}, {0x35, '/', '?'},
-}};
-
-struct NamedKey {
-  std::string_view name;
-  std::uint16_t word;
-};
-
-constexpr std::array<NamedKey, 25> kNamedKeys = {{
-    {"Enter", 0x1C0D}, {"Backspace", 0x0E08}, {"Tab", 0x0F09},  {"Esc", 0x011B},
-    {"Space", 0x3920}, {"Up", 0x4800},        {"Down", 0x5000}, {"Left", 0x4B00},
-    {"Right", 0x4D00}, {"Home", 0x4700},      {"End", 0x4F00},  {"PgUp", 0x4900},
-    {"PgDn", 0x5100},  {"Ins", 0x5200},       {"Del", 0x5300},  {"F1", 0x3B00},
-    {"F2", 0x3C00},    {"F3", 0x3D00},        {"F4", 0x3E00},   {"F5", 0x3F00},
-    {"F6", 0x4000},    {"F7", 0x4100},        {"F8", 0x4200},   {"F9", 0x4300},
-    {"F10", 0x4400},
-}};
-
-std::optional<KeyStroke> key_for_char(char c) {
-  for (const PrintableKey& k : kPrintableKeys) {
-    if (c != k.plain && c != k.shifted) continue;
-    const auto code = static_cast<std::uint8_t>(c);
-    return KeyStroke{static_cast<std::uint16_t>(k.scan << 8 | code), k.scan, c == k.shifted};
-  }
-  return std::nullopt;
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The milliseconds of a comment line "# t=MS" that a recorded session
+// carries its pace in; empty for any other comment.
+std::optional<std::uint64_t> pace_stamp(std::string_view line) {
+  constexpr std::string_view kStamp = "# t=";
+  if (!line.starts_with(kStamp)) return std::nullopt;
+  line.remove_prefix(kStamp.size());
+  while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+  if (line.empty()) return std::nullopt;
+  std::uint64_t ms = 0;
+  const auto r = std::from_chars(line.data(), line.data() + line.size(), ms);
+  if (r.ec != std::errc{} || r.ptr != line.data() + line.size()) return std::nullopt;
+  return ms;
+}
 
 // The blank-separated words of a line, with the offset just past each.
 struct Word {
@@ -117,16 +86,28 @@ class LineParser {
       command_.op = Op::Type;
       return type_text();
     }
-    if (name == "passes") {
-      command_.op = Op::Passes;
+    if (name == "passes" || name == "polls") {
+      command_.op = name == "passes" ? Op::Passes : Op::Polls;
       return pass_count();
+    }
+    if (name == "keyword") {
+      command_.op = Op::KeyWord;
+      return key_word();
+    }
+    if (name == "scan") {
+      command_.op = Op::Scan;
+      return scan_byte();
     }
     if (name == "settle") {
       command_.op = Op::Settle;
       return arguments(0, "");
     }
-    if (name == "shot" || name == "dump") {
-      command_.op = name == "shot" ? Op::Shot : Op::Dump;
+    if (name == "shot") {
+      command_.op = Op::Shot;
+      return shot();
+    }
+    if (name == "dump") {
+      command_.op = Op::Dump;
       if (auto error = arguments(1, "FILE")) return error;
       command_.file = std::string(words_[1].text);
       return std::nullopt;
@@ -215,9 +196,57 @@ class LineParser {
     std::uint64_t n = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), n);
     if (!all_digits(s) || r.ec != std::errc{}) {
-      return join({"passes: ", quoted(s), " is not a non-negative integer"});
+      return join({words_[0].text, ": ", quoted(s), " is not a non-negative integer"});
     }
     command_.count = n;
+    return std::nullopt;
+  }
+
+  // 0x followed by one to `digits` hexadecimal digits.
+  static std::optional<std::uint32_t> hex_number(std::string_view s, std::size_t digits) {
+    if (s.size() < 3 || s.size() > 2 + digits || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) {
+      return std::nullopt;
+    }
+    s.remove_prefix(2);
+    std::uint32_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    if (r.ec != std::errc{} || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+  }
+
+  std::optional<std::string> key_word() {
+    if (auto error = arguments(1, "key name or 0xHHHH")) return error;
+    const std::string_view s = words_[1].text;
+    if (const auto stroke = key_by_name(s)) {
+      command_.keys.push_back({stroke->word, 0, false});
+      return std::nullopt;
+    }
+    const auto word = hex_number(s, 4);
+    if (!word) return join({"keyword: ", quoted(s), " is neither a key name nor 0x0000-0xFFFF"});
+    command_.keys.push_back({static_cast<std::uint16_t>(*word), 0, false});
+    return std::nullopt;
+  }
+
+  std::optional<std::string> scan_byte() {
+    if (auto error = arguments(1, "0xHH")) return error;
+    const auto code = hex_number(words_[1].text, 2);
+    if (!code) return join({"scan: ", quoted(words_[1].text), " is not a byte 0x00-0xFF"});
+    command_.count = *code;
+    return std::nullopt;
+  }
+
+  // shot [now] [4x3] FILE
+  std::optional<std::string> shot() {
+    if (words_.size() < 2) return std::string("shot: missing FILE");
+    for (std::size_t i = 1; i + 1 < words_.size(); ++i) {
+      const std::string_view option = words_[i].text;
+      bool& flag = option == "now" ? command_.now : command_.four_by_three;
+      if ((option != "now" && option != "4x3") || flag) {
+        return join({"shot: ", quoted(option), " is not an option (now, 4x3) before FILE"});
+      }
+      flag = true;
+    }
+    command_.file = std::string(words_.back().text);
     return std::nullopt;
   }
 
@@ -228,16 +257,6 @@ class LineParser {
 
 }  // namespace
 
-std::optional<KeyStroke> key_by_name(std::string_view name) {
-  if (name.size() == 1) return key_for_char(name[0]);
-  for (const NamedKey& k : kNamedKeys) {
-    if (k.name == name) {
-      return KeyStroke{k.word, static_cast<std::uint8_t>(k.word >> 8), false};
-    }
-  }
-  return std::nullopt;
-}
-
 ParseResult parse_script(std::string_view text) {
   ParseResult result;
   int line_number = 0;
@@ -247,7 +266,16 @@ ParseResult parse_script(std::string_view text) {
     std::string_view line = text.substr(0, newline);
     text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty() && line.front() == '#') continue;
+    if (!line.empty() && line.front() == '#') {
+      if (auto ms = pace_stamp(line)) {
+        Command pace;
+        pace.line = line_number;
+        pace.op = Op::Pace;
+        pace.count = *ms;
+        result.commands.push_back(std::move(pace));
+      }
+      continue;
+    }
     if (split_words(line).empty()) continue;
     LineParser parser(line_number, line);
     if (auto reason = parser.parse()) {

@@ -41,7 +41,22 @@ class ScriptRunner final : public pc::Frontend {
 
  private:
   // A command broken into steps that each wait for at most one thing.
-  enum class StepKind { Move, Down, Up, Tap, Hold, LetGo, Passes, Settle, Shot, Dump };
+  enum class StepKind {
+    Move,
+    Down,
+    Up,
+    Tap,
+    KeyWord,
+    Scan,
+    Hold,
+    LetGo,
+    Passes,
+    Polls,
+    Settle,
+    Shot,
+    Dump,
+    Pace
+  };
   struct Step {
     StepKind kind;
     const Command* command;
@@ -51,6 +66,7 @@ class ScriptRunner final : public pc::Frontend {
   // Runs the current step; true when it is done.
   bool advance(Step& step, pc::PollKind kind);
   bool settled(pc::PollKind kind);
+  bool write_file(const Command& c);
   void begin_step();
   void stop(int status);
 
@@ -66,6 +82,7 @@ class ScriptRunner final : public pc::Frontend {
   bool waiting_ = false;
   Clock::time_point wait_start_{};
   std::uint64_t pass_target_ = 0;
+  std::uint64_t poll_target_ = 0;
   int quiet_polls_ = 0;
 
   // Mouse reads already made when each button went down.

@@ -1,12 +1,16 @@
 #include "frontends/sdl/sdl_frontend.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include "frontends/common/screenshot_files.h"
 #include "frontends/sdl/key_codes.h"
 #include "platform/dos_services.h"
+#include "platform/input_queue.h"
 
 namespace pc::window {
 
@@ -16,6 +20,16 @@ constexpr int kFrameWidth = static_cast<int>(kScreenWidth);
 constexpr int kFrameHeight = static_cast<int>(kScreenHeight);
 constexpr int kAspectFrameHeight = 240;
 constexpr int kDefaultRefreshHz = 60;
+constexpr const char* kTitle = "paint13";
+constexpr Uint32 kTitleShownMs = 2000;
+
+// Runs on SDL's timer thread: asks the window's thread for its plain title back.
+Uint32 restore_title_later(Uint32 /*interval*/, void* param) {
+  SDL_Event e{};
+  e.type = static_cast<Uint32>(reinterpret_cast<std::uintptr_t>(param));
+  SDL_PushEvent(&e);
+  return 0;
+}
 
 }  // namespace
 
@@ -43,7 +57,7 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("paint13", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kFrameWidth * scale, frame_h * scale, flags);
   if (window_ == nullptr) {
     error = SDL_GetError();
@@ -65,6 +79,8 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
     return false;
   }
   SDL_StartTextInput();
+  SDL_InitSubSystem(SDL_INIT_TIMER);
+  title_event_ = SDL_RegisterEvents(1);
   lay_out();
   read_refresh_rate();
   return true;
@@ -80,6 +96,8 @@ void SdlFrontend::create_texture() {
 }
 
 void SdlFrontend::close() {
+  if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
+  title_timer_ = 0;
   // Forgotten before they are destroyed: should the window system fail
   // meanwhile and the process exit from inside SDL, nothing is torn down twice.
   SDL_Texture* const texture = std::exchange(texture_, nullptr);
@@ -100,8 +118,9 @@ void SdlFrontend::poll(PollKind kind) {
   // Only what SDL has queued: the window system is asked for new events
   // when this poll waits (a poll that returns at once need not ask).
   drain();
+  take_screenshot_if_due(kind);
   const bool pending = present_if_due();
-  if (news_.fresh(kind)) {
+  if (news_.fresh(kind) || pc::queued_input_ready(kind)) {
     news_.take(kind);
     frame_checked_ = false;  // the program runs again
     return;
@@ -110,6 +129,7 @@ void SdlFrontend::poll(PollKind kind) {
   // an event comes or the next display frame is due.
   const Clock::time_point now = Clock::now();
   wait_until(pending ? std::max(now, last_present_ + frame_interval_) : now + frame_interval_);
+  take_screenshot_if_due(kind);
   present_if_due();
   news_.take(kind);
   frame_checked_ = false;
@@ -162,9 +182,15 @@ void SdlFrontend::wait_until(Clock::time_point deadline) {
 
 void SdlFrontend::handle(const SDL_Event& event) {
   frame_checked_ = false;  // a mouse event moves the pointer, a window event may need a redraw
+  if (title_event_ != static_cast<Uint32>(-1) && event.type == title_event_) {
+    title_timer_ = 0;
+    SDL_SetWindowTitle(window_, kTitle);
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       // The window was closed: the program ends here, saving nothing.
+      if (recorder_ != nullptr) recorder_->note("The window was closed here.");
       pc::terminate(0);
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -224,6 +250,12 @@ void SdlFrontend::key_down(const SDL_KeyboardEvent& key) {
     swallowed_key_ = k.scancode;
     return;
   }
+  if (k.sym == SDLK_F5 && (k.mod & KMOD_CTRL) != 0) {
+    // Ctrl+F5 belongs to the window too: a screenshot.
+    if (key.repeat == 0) screenshot_due_ = true;
+    swallowed_key_ = k.scancode;
+    return;
+  }
   // A held key repeats as the keyboard's typematic does: its make code
   // again, and its key word again.
   last_make_code_ = make_code(k.scancode);
@@ -248,9 +280,9 @@ void SdlFrontend::text_input(const char* utf8) {
 }
 
 void SdlFrontend::deliver_key(std::uint16_t key_word) {
-  // The keyboard interrupt fills the BIOS buffer; with interrupts off it
-  // does not run and the key is lost (the scan code still reaches port 60h).
-  if (machine().interrupts_enabled) pc::push_key(key_word);
+  // In order with the mouse; lost if it comes while interrupts are off
+  // (the scan code still reaches port 60h).
+  pc::queue_input(InputEvent::key_word(key_word));
 }
 
 void SdlFrontend::pointer_moved(int window_x, int window_y) {
@@ -263,24 +295,50 @@ void SdlFrontend::pointer_moved(int window_x, int window_y) {
     host_cursor_hidden_ = over_frame;
   }
   const FramePoint p = frame_point(frame_rect_, x, y);
-  pc::mouse_move(p.x, p.y);
+  pc::queue_input(InputEvent::move(p.x, p.y));
 }
 
 void SdlFrontend::button(std::uint8_t sdl_button, bool down, int window_x, int window_y) {
   pointer_moved(window_x, window_y);
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:
-      pc::mouse_button(MouseButton::Left, down);
+      pc::queue_input(InputEvent::press(MouseButton::Left, down));
       break;
     case SDL_BUTTON_RIGHT:
-      pc::mouse_button(MouseButton::Right, down);
+      pc::queue_input(InputEvent::press(MouseButton::Right, down));
       break;
     case SDL_BUTTON_MIDDLE:
-      pc::mouse_button(MouseButton::Middle, down);
+      pc::queue_input(InputEvent::press(MouseButton::Middle, down));
       break;
     default:
       break;
   }
+}
+
+// --- Screenshots ----------------------------------------------------------
+
+void SdlFrontend::take_screenshot_if_due(PollKind kind) {
+  if (!screenshot_due_ || window_ == nullptr) return;
+  screenshot_due_ = false;
+  std::string error;
+  const auto names = pc::shot::save_screenshots(".", machine(), &error);
+  if (!names) {
+    std::fprintf(stderr, "paint13: cannot write a screenshot: %s\n", error.c_str());
+    show_title_for_a_while(std::string(kTitle) + ": no screenshot (" + error + ")");
+    return;
+  }
+  if (recorder_ != nullptr) recorder_->screenshot(kind, names->frame, names->four_by_three);
+  show_title_for_a_while(std::string(kTitle) + ": wrote " + names->frame + " and " +
+                         names->four_by_three);
+}
+
+void SdlFrontend::show_title_for_a_while(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+  if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
+  title_timer_ = 0;
+  if (title_event_ == static_cast<Uint32>(-1)) return;
+  title_timer_ = SDL_AddTimer(kTitleShownMs, restore_title_later,
+                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(title_event_)));
 }
 
 // --- The window -----------------------------------------------------------

@@ -12,9 +12,11 @@
 
 #include "editor/editor_main.h"
 #include "frontends/sdl/sdl_frontend.h"
+#include "frontends/sdl/session_file.h"
 #include "frontends/sdl/x11_errors.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
+#include "platform/input_queue.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_
 constexpr int kMaxScale = 16;
 
 constexpr const char* kUsage =
-    "Usage: paint13 [--scale N] [--fullscreen] [--aspect]\n"
+    "Usage: paint13 [--scale N] [--fullscreen] [--aspect] [--record FILE]\n"
     "       paint13 --help | --version\n"
     "\n"
     "Paints small 256-colour pictures with the mouse, in a window.\n"
@@ -34,6 +36,8 @@ constexpr const char* kUsage =
     "  --fullscreen  start full screen (Alt+Enter switches at any time)\n"
     "  --aspect      show the 320 x 200 screen at 4:3, as a CRT monitor did\n"
     "                (each pixel 1.2 times as tall as wide)\n"
+    "  --record FILE write the session into FILE as it goes, as a script that\n"
+    "                paint13-script FILE replays exactly\n"
     "  --help        show this text\n"
     "  --version     show the version\n";
 
@@ -58,8 +62,22 @@ bool parse_scale(std::string_view text, int& scale) {
   return true;
 }
 
-pc::window::WindowOptions parse_options(int argc, char** argv) {
-  pc::window::WindowOptions options;
+struct Options {
+  pc::window::WindowOptions window;
+  std::string record;  // --record FILE
+};
+
+// The value of an option given as "--name VALUE" or "--name=VALUE".
+std::string_view option_value(int argc, char** argv, int& i, std::string_view name) {
+  const std::string_view arg = argv[i];
+  if (arg != name) return arg.substr(name.size() + 1);
+  if (i + 1 >= argc) usage_error(std::string(name) + " needs a value");
+  return argv[++i];
+}
+
+Options parse_options(int argc, char** argv) {
+  Options all;
+  pc::window::WindowOptions& options = all.window;
   options.process_start = kProcessStart;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -84,6 +102,9 @@ pc::window::WindowOptions parse_options(int argc, char** argv) {
       if (!parse_scale(value, options.scale)) {
         usage_error("--scale needs a whole number from 1 to 16, not '" + std::string(value) + "'");
       }
+    } else if (arg == "--record" || arg.starts_with("--record=")) {
+      all.record = std::string(option_value(argc, argv, i, "--record"));
+      if (all.record.empty()) usage_error("--record needs a file name");
     } else if (arg.starts_with("-")) {
       usage_error("unknown option '" + std::string(arg) + "'");
     } else {
@@ -92,7 +113,7 @@ pc::window::WindowOptions parse_options(int argc, char** argv) {
   }
   const char* report = std::getenv("PAINT13_REPORT_FIRST_FRAME");
   options.report_first_frame = report != nullptr && *report != '\0';
-  return options;
+  return all;
 }
 
 bool set(const char* name) {
@@ -120,7 +141,19 @@ std::string display_name() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const pc::window::WindowOptions options = parse_options(argc, argv);
+  const Options all = parse_options(argc, argv);
+  const pc::window::WindowOptions& options = all.window;
+  // Opened first: a file that cannot be written is said before any window.
+  std::unique_ptr<script::SessionRecorder> recorder;
+  if (!all.record.empty()) {
+    std::string error;
+    recorder = pc::window::record_session_to(all.record, error);
+    if (!recorder) {
+      std::fprintf(stderr, "paint13: cannot record into %s: %s\n", all.record.c_str(),
+                   error.c_str());
+      return 1;
+    }
+  }
 
 #ifdef __linux__
   // Without a display server SDL would try other back ends (or none) and
@@ -152,6 +185,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   pc::set_frontend(the_window);
+  if (recorder) {
+    pc::set_input_watcher(recorder.get());
+    the_window->record_with(recorder.get());
+  }
   const int status = editor::main();
   pc::terminate(status);
 }
