@@ -4,7 +4,7 @@
 # not run as root.
 set -eu
 
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev"
 if [ "${1:-}" = "--test" ]; then
   packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps imagemagick clang clang-format libclang-rt-14-dev valgrind"
   packages="$packages emscripten chromium"; command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"

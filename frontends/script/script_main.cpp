@@ -1,15 +1,20 @@
-// paint13-script SCRIPT: runs the editor headless, driven by a script.
+// paint13-script [--movie OUT.gif] SCRIPT: runs the editor headless, driven by a
+// script, and with --movie writes the session as an animated GIF.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "editor/editor_main.h"
+#include "frontends/script/gif_movie.h"
 #include "frontends/script/script_parser.h"
 #include "frontends/script/script_runner.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -29,17 +34,34 @@ std::optional<std::string> read_file(const char* path) {
   return std::nullopt;
 }
 
+constexpr const char* kUsage = "usage: paint13-script [--movie OUT.gif] SCRIPT\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: paint13-script SCRIPT\n");
+  const char* script_path = nullptr;
+  const char* movie_path = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--movie" && i + 1 < argc) {
+      movie_path = argv[++i];
+    } else if (arg.starts_with("--movie=") && arg.size() > 8) {
+      movie_path = argv[i] + 8;
+    } else if (script_path == nullptr && !arg.starts_with("--")) {
+      script_path = argv[i];
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (script_path == nullptr) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   errno = 0;
-  const std::optional<std::string> text = read_file(argv[1]);
+  const std::optional<std::string> text = read_file(script_path);
   if (!text) {
-    std::fprintf(stderr, "script: cannot read %s: %s\n", argv[1], std::strerror(errno));
+    std::fprintf(stderr, "script: cannot read %s: %s\n", script_path, std::strerror(errno));
     return 2;
   }
   const script::ParseResult parsed = script::parse_script(*text);
@@ -47,7 +69,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "script: line %d: %s\n", parsed.error->line, parsed.error->reason.c_str());
     return 2;
   }
-  script::ScriptRunner runner(parsed.commands);
+  script::ScriptRunner::Options options;
+  // Never destroyed: the run ends inside the program, by exiting.
+  script::GifMovie* movie = nullptr;
+  if (movie_path != nullptr) {
+    bool paced = false;
+    for (const script::Command& c : parsed.commands) paced = paced || c.op == script::Op::Pace;
+    movie = new script::GifMovie(paced);
+    std::string error;
+    if (!movie->open(movie_path, &error)) {
+      std::fprintf(stderr, "script: cannot write %s: %s\n", movie_path, error.c_str());
+      return 2;
+    }
+    options.on_poll = [movie](std::uint64_t session_ms) { movie->poll(pc::machine(), session_ms); };
+    options.on_end = [movie, movie_path] {
+      movie->poll(pc::machine(), 0);
+      std::string why;
+      if (!movie->close(&why)) {
+        std::fprintf(stderr, "script: cannot write %s: %s\n", movie_path, why.c_str());
+      }
+    };
+  }
+  script::ScriptRunner runner(parsed.commands, std::move(options));
   pc::set_frontend(&runner);
   const int status = editor::main();
   pc::terminate(status);

@@ -86,6 +86,7 @@ ScriptRunner::ScriptRunner(const std::vector<Command>& commands, Options options
 }
 
 void ScriptRunner::poll(pc::PollKind kind) {
+  if (options_.on_poll && !ended_) options_.on_poll(session_ms_);
   // The script starts with the program's first pass through its event loop.
   if (!started_ && kind != pc::PollKind::Port60) return;
   started_ = true;
@@ -129,6 +130,7 @@ void ScriptRunner::poll(pc::PollKind kind) {
 void ScriptRunner::delay(unsigned /*ms*/) {}
 
 void ScriptRunner::exiting(int /*status*/) {
+  end();
   if (next_ >= steps_.size()) return;
   const int first = steps_[next_].command->line;
   const int last = steps_.back().command->line;
@@ -144,7 +146,14 @@ void ScriptRunner::begin_step() {
   waiting_ = false;
 }
 
+void ScriptRunner::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (options_.on_end) options_.on_end();
+}
+
 void ScriptRunner::stop(int status) {
+  end();
   stopped_ = true;
   options_.exit(status);
 }
@@ -233,6 +242,7 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
       return m.input_polls >= poll_target_;
 
     case StepKind::Pace:
+      session_ms_ = c.count;
       return true;
 
     case StepKind::Shot:

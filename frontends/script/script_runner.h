@@ -28,6 +28,11 @@ class ScriptRunner final : public pc::Frontend {
     // the standard streams and exits at once. If it returns, the runner
     // delivers nothing more.
     std::function<void(int status)> exit;
+    // Told of every poll of the program, before the script's commands run
+    // there, with the session time of the last "# t=MS" line run (0 before
+    // any); and once when the run ends, before the process does.
+    std::function<void(std::uint64_t session_ms)> on_poll;
+    std::function<void()> on_end;
   };
 
   explicit ScriptRunner(const std::vector<Command>& commands);
@@ -68,6 +73,7 @@ class ScriptRunner final : public pc::Frontend {
   bool settled(pc::PollKind kind);
   bool write_file(const Command& c);
   void begin_step();
+  void end();
   void stop(int status);
 
   std::vector<Command> commands_;
@@ -75,6 +81,8 @@ class ScriptRunner final : public pc::Frontend {
   Options options_;
   bool started_ = false;
   bool stopped_ = false;
+  bool ended_ = false;
+  std::uint64_t session_ms_ = 0;
   std::size_t next_ = 0;  // the current step; steps_.size() once the script has ended
 
   // State of the current step.

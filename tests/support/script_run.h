@@ -27,8 +27,10 @@ struct ScriptResult {
   std::string err;  // its standard error
 };
 
-// Writes `script` into `dir` and runs the runner on it there.
-ScriptResult RunScript(const ScratchDir& dir, const std::string& script);
+// Writes `script` into `dir` and runs the runner on it there, with
+// `options` (already quoted for the shell) before the script's name.
+ScriptResult RunScript(const ScratchDir& dir, const std::string& script,
+                       const std::string& options = "");
 
 // A file of 64,000 bytes written by the runner's `dump`; fails the test
 // when it is missing or has another size.
