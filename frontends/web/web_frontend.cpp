@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+#include "frontends/common/screen_image.h"
+#include "frontends/common/screenshot_names.h"
+#include "frontends/common/stored_png.h"
 #include "frontends/web/web_keys.h"
 #include "platform/input_queue.h"
 
@@ -22,6 +25,9 @@ void paint13_page_input();
 void paint13_page_files_changed();
 // The editor has ended with `status`.
 void paint13_page_ended(int status);
+// A screenshot: two PNG files, each a name and its bytes, for the page to offer.
+void paint13_page_screenshot(const char* frame_name, const std::uint8_t* frame, int frame_size,
+                             const char* big_name, const std::uint8_t* big, int big_size);
 }
 
 namespace pc::web {
@@ -63,6 +69,7 @@ std::uint64_t folder_signature() {
 }  // namespace
 
 void WebFrontend::start() {
+  pc::set_input_watcher(&recorder_);
   folder_signature_ = folder_signature();
   last_activity_ms_ = emscripten_get_now();
   next_folder_check_ms_ = last_activity_ms_ + kFolderCheckIntervalMs;
@@ -71,6 +78,7 @@ void WebFrontend::start() {
 // --- Polls and delays -----------------------------------------------------
 
 void WebFrontend::poll(PollKind kind) {
+  take_screenshot_if_due(kind);
   present_if_due();
   if (news_.fresh(kind) || pc::queued_input_ready(kind)) {
     news_.take(kind);
@@ -82,6 +90,7 @@ void WebFrontend::poll(PollKind kind) {
   // runs until its next frame, delivering the events that come meanwhile.
   watch_folder();
   wait_frame();
+  take_screenshot_if_due(kind);
   present_if_due();
   news_.take(kind);
   frame_checked_ = false;
@@ -188,6 +197,27 @@ void WebFrontend::focus_lost() {
   }
   held_buttons_ = 0;
   paint13_page_input();
+}
+
+void WebFrontend::screenshot_asked() {
+  screenshot_due_ = true;
+  paint13_page_input();  // an idle editor wakes for it
+}
+
+void WebFrontend::take_screenshot_if_due(PollKind kind) {
+  if (!screenshot_due_) return;
+  screenshot_due_ = false;
+  ++screenshots_;
+  const shot::ScreenshotNames names =
+      shot::screenshot_names((screenshots_ - 1) % shot::kMaxScreenshotNumber + 1);
+  const Machine& m = machine();
+  const std::vector<std::uint8_t> frame =
+      shot::encode_stored_png(shot::screen_image(m, shot::Shape::Frame));
+  const std::vector<std::uint8_t> big =
+      shot::encode_stored_png(shot::screen_image(m, shot::Shape::FourByThree));
+  recorder_.screenshot(kind, names.frame, names.four_by_three);
+  paint13_page_screenshot(names.frame.c_str(), frame.data(), static_cast<int>(frame.size()),
+                          names.four_by_three.c_str(), big.data(), static_cast<int>(big.size()));
 }
 
 // --- Presenting -----------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "editor/paint_class.h"
 #include "frontends/sdl/sdl_frontend.h"
 #include "platform/frontend.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "support/screen_diff.h"
 
@@ -164,6 +165,25 @@ TEST_F(WindowInputOrder, AClickOnSaveAndTheNameTypedAtOnceSaveUnderThatName) {
   ASSERT_EQ(cells.size(), 400u);
   // Row by row from the top: cell (2, 3) is the 3 * 20 + 2-th.
   for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], i == 62 ? 0 : 15) << i;
+}
+
+TEST_F(WindowInputOrder, CtrlF5WritesBothScreenshotsAndNeverReachesTheProgram) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_LCTRL;
+  e.key.keysym.sym = SDLK_LCTRL;
+  e.key.keysym.mod = KMOD_LCTRL;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  e.key.keysym.scancode = SDL_SCANCODE_F5;
+  e.key.keysym.sym = SDLK_F5;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  e.type = SDL_KEYUP;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  EXPECT_EQ(inportb(0x60), 0x1D) << "Ctrl is the program's; F5 (3Fh) is not";
+  EXPECT_EQ(inportb(0x60), 0x1D);
+  EXPECT_EQ(bioskey(1), 0) << "no key word";
+  EXPECT_TRUE(fs::exists(dir_ / "paint13-0001.png"));
+  EXPECT_TRUE(fs::exists(dir_ / "paint13-0001-4x3.png"));
 }
 
 }  // namespace
