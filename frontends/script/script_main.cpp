@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,9 @@ std::optional<std::string> read_file(const char* path) {
   return std::nullopt;
 }
 
-constexpr const char* kUsage = "usage: paint13-script [--movie OUT.gif] SCRIPT\n";
+constexpr const char* kUsage =
+    "usage: paint13-script SCRIPT\n"
+    "       paint13-script --movie OUT.gif SCRIPT\n";
 
 }  // namespace
 
@@ -70,12 +73,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   script::ScriptRunner::Options options;
-  // Never destroyed: the run ends inside the program, by exiting.
-  script::GifMovie* movie = nullptr;
+  // Closed when the run ends, inside the program, which then exits.
+  std::unique_ptr<script::GifMovie> owned_movie;
   if (movie_path != nullptr) {
     bool paced = false;
     for (const script::Command& c : parsed.commands) paced = paced || c.op == script::Op::Pace;
-    movie = new script::GifMovie(paced);
+    owned_movie = std::make_unique<script::GifMovie>(paced);
+    script::GifMovie* const movie = owned_movie.get();
     std::string error;
     if (!movie->open(movie_path, &error)) {
       std::fprintf(stderr, "script: cannot write %s: %s\n", movie_path, error.c_str());

@@ -39,9 +39,8 @@ ScriptResult RunScript(const ScratchDir& dir, const std::string& script,
     std::ofstream out(dir / "run.script", std::ios::binary);
     out << script;
   }
-  const std::string command =
-      "cd '" + dir.path().string() + "' && '" PAINT13_SCRIPT_EXE "' " + options +
-      " run.script >run.out 2>run.err";
+  const std::string command = "cd '" + dir.path().string() + "' && '" PAINT13_SCRIPT_EXE "' " +
+                              options + " run.script >run.out 2>run.err";
   const int raw = std::system(command.c_str());
   ScriptResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
