@@ -2,7 +2,8 @@
 // (clicks on cells and both colour bars, drags, moves, New with typed
 // sizes, at a human pace with a few long pauses) replayed in process,
 // without and with --movie's GIF. The difference is the time to write the
-// movie; its size in bytes and its frames are reported as counters.
+// movie (looking at the screen at every poll, and the GIF's frames); its
+// size in bytes, its frames and the program's polls are reported as counters.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -79,7 +80,7 @@ struct Ended {};
 
 // Replays the session in process; with `movie`, into that GIF.
 void Replay(const std::vector<script::Command>& commands, const std::string& movie,
-            std::size_t* frames) {
+            std::size_t* frames, std::uint64_t* polls) {
   pc::reset_machine();
   script::GifMovie gif(true);
   script::ScriptRunner::Options options;
@@ -97,6 +98,7 @@ void Replay(const std::vector<script::Command>& commands, const std::string& mov
     std::abort();  // the session must end by its E
   }
   pc::set_frontend(nullptr);
+  *polls = pc::machine().input_polls;
   delete Paint;
   Paint = nullptr;
   if (!movie.empty()) {
@@ -113,8 +115,10 @@ void BM_SessionReplay(benchmark::State& state) {
   const std::string movie =
       with_movie ? "/tmp/paint13_movie_bench_" + std::to_string(::getpid()) + ".gif" : "";
   std::size_t frames = 0;
-  for (auto _ : state) Replay(parsed.commands, movie, &frames);
+  std::uint64_t polls = 0;
+  for (auto _ : state) Replay(parsed.commands, movie, &frames, &polls);
   state.counters["events"] = kEvents;
+  state.counters["polls"] = static_cast<double>(polls);  // the screen is looked at at each
   if (with_movie) {
     state.counters["gif_bytes"] = static_cast<double>(std::filesystem::file_size(movie));
     state.counters["frames"] = static_cast<double>(frames);

@@ -50,7 +50,9 @@ struct InputEvent {
   std::uint16_t word = 0;  // KeyWord: character code low, scan code high
 
   static InputEvent move(int x, int y) { return {Kind::Move, x, y, MouseButton::Left, false, 0}; }
-  static InputEvent press(MouseButton b, bool down) { return {Kind::Button, 0, 0, b, down, 0}; }
+  static InputEvent button_change(MouseButton b, bool down) {
+    return {Kind::Button, 0, 0, b, down, 0};
+  }
   static InputEvent key_word(std::uint16_t word) {
     return {Kind::KeyWord, 0, 0, MouseButton::Left, false, word};
   }

@@ -84,8 +84,8 @@ TEST_P(MouseBurst, IsReadStateByState) {
   EXPECT_EQ(pc::queued_input(), 0u) << "events left over";
 }
 
-const InputEvent kLeftDown = InputEvent::press(MouseButton::Left, true);
-const InputEvent kLeftUp = InputEvent::press(MouseButton::Left, false);
+const InputEvent kLeftDown = InputEvent::button_change(MouseButton::Left, true);
+const InputEvent kLeftUp = InputEvent::button_change(MouseButton::Left, false);
 
 std::vector<InputEvent> Drag() {
   std::vector<InputEvent> events = {InputEvent::move(1, 41), kLeftDown};
@@ -123,10 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {InputEvent::move(50, 60), kLeftDown, kLeftUp, kLeftDown, kLeftUp},
                   {{50, 60, 1}, {50, 60, 0}, {50, 60, 1}, {50, 60, 0}}},
         // Different buttons do not wait for each other.
-        MouseCase{"TwoButtonsTogether",
-                  {InputEvent::move(5, 5), kLeftDown, InputEvent::press(MouseButton::Right, true),
-                   kLeftUp, InputEvent::press(MouseButton::Right, false)},
-                  {{5, 5, 3}, {5, 5, 0}}},
+        MouseCase{
+            "TwoButtonsTogether",
+            {InputEvent::move(5, 5), kLeftDown, InputEvent::button_change(MouseButton::Right, true),
+             kLeftUp, InputEvent::button_change(MouseButton::Right, false)},
+            {{5, 5, 3}, {5, 5, 0}}},
         // A release with no press, a press of a button already down: nothing.
         MouseCase{"ChangesThatChangeNothing",
                   {kLeftUp, InputEvent::move(7, 8), kLeftDown, kLeftDown},

@@ -201,8 +201,8 @@ class SessionRecorderTest : public ::testing::Test {
   std::vector<std::uint8_t> replayed_screen_;
 };
 
-const InputEvent kDown = InputEvent::press(MouseButton::Left, true);
-const InputEvent kUp = InputEvent::press(MouseButton::Left, false);
+const InputEvent kDown = InputEvent::button_change(MouseButton::Left, true);
+const InputEvent kUp = InputEvent::button_change(MouseButton::Left, false);
 InputEvent Key(std::uint16_t word) { return InputEvent::key_word(word); }
 
 // The polls: the loop reads port 60h at 1, 4, 7, ... (while no key is

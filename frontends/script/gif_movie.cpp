@@ -1,8 +1,11 @@
 #include "frontends/script/gif_movie.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "frontends/common/frame_picture.h"
@@ -34,8 +37,15 @@ GifMovie::~GifMovie() {
 }
 
 bool GifMovie::open(const std::string& path, std::string* error) {
-  gif_ = EGifOpenFileName(path.c_str(), false, &error_);
+  // Made as other files are (giflib's own open would leave it private).
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (error != nullptr) *error = std::strerror(errno);
+    return false;
+  }
+  gif_ = EGifOpenFileHandle(fd, &error_);
   if (gif_ == nullptr) {
+    ::close(fd);
     if (error != nullptr) *error = GifErrorString(error_);
     return false;
   }

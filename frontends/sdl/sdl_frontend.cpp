@@ -302,13 +302,13 @@ void SdlFrontend::button(std::uint8_t sdl_button, bool down, int window_x, int w
   pointer_moved(window_x, window_y);
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:
-      pc::queue_input(InputEvent::press(MouseButton::Left, down));
+      pc::queue_input(InputEvent::button_change(MouseButton::Left, down));
       break;
     case SDL_BUTTON_RIGHT:
-      pc::queue_input(InputEvent::press(MouseButton::Right, down));
+      pc::queue_input(InputEvent::button_change(MouseButton::Right, down));
       break;
     case SDL_BUTTON_MIDDLE:
-      pc::queue_input(InputEvent::press(MouseButton::Middle, down));
+      pc::queue_input(InputEvent::button_change(MouseButton::Middle, down));
       break;
     default:
       break;

@@ -157,7 +157,7 @@ void WebFrontend::button(int dom_button, bool down) {
   } else {
     held_buttons_ &= ~bit;
   }
-  pc::queue_input(InputEvent::press(b, down));
+  pc::queue_input(InputEvent::button_change(b, down));
   paint13_page_input();
 }
 
@@ -192,7 +192,7 @@ void WebFrontend::focus_lost() {
   }
   for (int b = 0; b < 3; ++b) {
     if ((held_buttons_ & (1u << b)) != 0) {
-      pc::queue_input(InputEvent::press(static_cast<MouseButton>(b), false));
+      pc::queue_input(InputEvent::button_change(static_cast<MouseButton>(b), false));
     }
   }
   held_buttons_ = 0;
