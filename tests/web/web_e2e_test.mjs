@@ -172,9 +172,9 @@ async function pagePoint(page, x, y) {
 // its waits for a frame, and waits only when an input of its loop has
 // nothing new. Three waits more mean the loop has gone round once idle
 // (after whatever the input set off, such as the pause when a defined
-// colour is picked). A press and a release that come before the editor
-// reads the mouse count as one click at the place it is read, as with the
-// PC's driver, so every click is followed by this.
+// colour is picked). Every click is followed by this, so that a check
+// sees what the click did (the clicks need no wait between them: the page
+// queues its input, and the editor sees each press where it happened).
 async function settle(page) {
   const start = await page.evaluate(() => Module.paint13FrameWaits || 0);
   await page.waitForFunction((n) => (Module.paint13FrameWaits || 0) >= n + 3, start, { timeout: WAIT_MS });
