@@ -4,24 +4,13 @@
 #include <algorithm>
 
 #include "platform/frontend.h"
+#include "platform/input_queue.h"
 
 namespace pc {
 
 namespace {
 
 Machine the_machine;
-
-// A break code or a button release that arrived before the program had
-// seen the matching make code or press; held back until it has, so that a
-// quick tap is never lost between two polls.
-struct Deferred {
-  bool make_unread = false;
-  bool break_pending = false;
-  std::uint8_t break_code = 0;
-  std::uint16_t press_unread = 0;     // buttons pressed and not yet read
-  std::uint16_t release_pending = 0;  // buttons released before they were read
-};
-Deferred deferred;
 
 class SilentFrontend final : public Frontend {
  public:
@@ -50,7 +39,7 @@ Machine& machine() { return the_machine; }
 
 void reset_machine() {
   the_machine = Machine{};
-  deferred = Deferred{};
+  reset_input_queue();
   init_bda(the_machine);
 }
 
@@ -94,6 +83,7 @@ bool push_key(std::uint16_t key_word) {
   const std::uint16_t tail = peekw(kKeyTail);
   pokew(kBdaBase + tail, key_word);
   pokew(kKeyTail, next_slot(tail));
+  ++the_machine.keys_entered;
   ++the_machine.input_generation;
   return true;
 }
@@ -113,18 +103,6 @@ int keys_waiting() {
   return ((tail - head + span) % span) / 2;
 }
 
-void scan_code(std::uint8_t code) {
-  ++the_machine.input_generation;
-  if ((code & 0x80) != 0 && deferred.make_unread) {
-    deferred.break_pending = true;
-    deferred.break_code = code;
-    return;
-  }
-  the_machine.port60 = code;
-  deferred.make_unread = (code & 0x80) == 0;
-  deferred.break_pending = false;
-}
-
 void mouse_move(int px, int py) {
   px = std::clamp(px, 0, static_cast<int>(kScreenWidth) - 1);
   py = std::clamp(py, 0, static_cast<int>(kScreenHeight) - 1);
@@ -139,35 +117,12 @@ void mouse_button(MouseButton button, bool down) {
   ++the_machine.input_generation;
   if (down) {
     the_machine.buttons |= bit;
-    deferred.press_unread |= bit;
-    deferred.release_pending &= static_cast<std::uint16_t>(~bit);
-  } else if ((deferred.press_unread & bit) != 0) {
-    deferred.release_pending |= bit;
   } else {
     the_machine.buttons &= static_cast<std::uint16_t>(~bit);
   }
 }
 
 bool pointer_shown() { return the_machine.pointer_level >= 0; }
-
-// Called by the services after the program has read the port or the mouse.
-void after_port60_read() {
-  ++the_machine.port60_reads;
-  deferred.make_unread = false;
-  if (deferred.break_pending) {
-    deferred.break_pending = false;
-    the_machine.port60 = deferred.break_code;
-  }
-}
-
-void after_mouse_read() {
-  ++the_machine.mouse_reads;
-  deferred.press_unread = 0;
-  if (deferred.release_pending != 0) {
-    the_machine.buttons &= static_cast<std::uint16_t>(~deferred.release_pending);
-    deferred.release_pending = 0;
-  }
-}
 
 void set_frontend(Frontend* frontend) { current = frontend != nullptr ? frontend : &silent; }
 

@@ -48,12 +48,17 @@ struct Machine {
   std::uint16_t buttons = 0;
   int pointer_level = -1;  // shown while 0; reset leaves it hidden
 
-  // Set by a front end; bumped whenever an event changes the input state.
+  // Bumped whenever an event arrives or changes the input state.
   std::uint64_t input_generation = 0;
-  // Reads of port 60h and of the mouse since the machine was reset.
+  // Reads of the program's inputs since the machine was reset: every kind
+  // (counted as each read begins), port 60h and the mouse (counted as each
+  // ends), and bioskey(1) and kbhit.
+  std::uint64_t input_polls = 0;
   std::uint64_t port60_reads = 0;
   std::uint64_t mouse_reads = 0;
-  std::uint64_t key_polls = 0;  // bioskey(1) and kbhit
+  std::uint64_t key_polls = 0;
+  // Key words that have entered the BIOS buffer.
+  std::uint64_t keys_entered = 0;
 };
 
 // The one machine.
@@ -69,7 +74,12 @@ void pokeb(std::uint32_t linear, std::uint8_t value);
 std::uint16_t peekw(std::uint32_t linear);
 void pokew(std::uint32_t linear, std::uint16_t value);
 
-// --- Input events, as a front end delivers them ---------------------------
+// --- Input, as the devices deliver it at once ------------------------------
+//
+// A front end that chooses the moments itself (the script runner, at the
+// points its script names; tests) calls these directly. The window and the
+// page queue their events instead (input_queue.h), and the queue calls
+// these when the program may see each event.
 
 // Puts a key word (character code low, scan code high) into the BIOS buffer,
 // as the keyboard interrupt does. False when the buffer is full (the key is
@@ -82,22 +92,18 @@ bool key_buffer_full();
 // Takes the next key word out of the BIOS buffer, as bioskey(0) does; 0
 // when none waits.
 std::uint16_t pop_key();
-// A make or break code arriving at port 60h.
+// A make or break code arriving at port 60h. A break code that follows a
+// make code the program has not read yet waits until it has, so that a
+// quick tap is never lost between two reads; a later make code replaces
+// both (input_queue.cpp keeps the one that waits).
 void scan_code(std::uint8_t code);
 
-// Pointer position in screen pixels (clamped to the screen).
+// Pointer position in screen pixels (clamped to the screen), and a button
+// going down or up, as the driver then reports them.
 void mouse_move(int px, int py);
 void mouse_button(MouseButton button, bool down);
 
 // True while the driver shows the pointer.
 bool pointer_shown();
-
-// --- Bookkeeping of the services ------------------------------------------
-
-// Called once the program has read port 60h or the mouse: releases a break
-// code or a button release that was held back until the program saw the
-// make code or the press.
-void after_port60_read();
-void after_mouse_read();
 
 }  // namespace pc

@@ -1,6 +1,6 @@
 #include "platform/mouse_driver.h"
 
-#include "platform/frontend.h"
+#include "platform/input_queue.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -15,12 +15,12 @@ void mouse_show() {
 void mouse_hide() { --machine().pointer_level; }
 
 void mouse_status(std::int16_t& x, std::int16_t& y, std::uint16_t& buttons) {
-  frontend().poll(PollKind::Mouse);
+  begin_read(PollKind::Mouse);
   const Machine& m = machine();
   x = static_cast<std::int16_t>(m.mouse_x2);
   y = static_cast<std::int16_t>(m.mouse_y);
   buttons = m.buttons;
-  after_mouse_read();
+  finish_read(PollKind::Mouse);
 }
 
 }  // namespace pc

@@ -5,7 +5,7 @@
 # as root.
 set -eu
 
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev"
 package_tools="dpkg-dev file lintian"
 if [ "${1:-}" = "--package" ]; then
   packages="$packages $package_tools"

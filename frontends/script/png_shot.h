@@ -3,13 +3,18 @@
 
 #include <string>
 
+#include "frontends/common/screen_image.h"
+
 namespace script {
 
-// Writes the screen as an 8-bit indexed PNG, 320 x 200: the DAC, scaled
-// from 6 to 8 bits, as its 256-entry palette and each display-memory byte
-// as a pixel's index. On failure returns false with the reason (the
-// system's error text where there is one) in `error`.
-bool write_png_shot(const std::string& path, std::string* error);
+// Writes the screen as an 8-bit indexed PNG (frontends/common/png_file.h):
+// 320 x 200 with the DAC, scaled from 6 to 8 bits, as its 256-entry
+// palette and each display-memory byte as a pixel's index; or the
+// 1600 x 1200 copy of `shape` FourByThree. Replaces a file of that name.
+// On failure returns false with the reason (the system's error text where
+// there is one) in `error`.
+bool write_png_shot(const std::string& path, std::string* error,
+                    pc::shot::Shape shape = pc::shot::Shape::Frame);
 
 // Writes the 64,000 bytes of display memory that are shown.
 bool write_dump(const std::string& path, std::string* error);

@@ -1,20 +1,25 @@
 // paint13-script [OPTION]... SCRIPT: runs the editor headless, driven by a
-// script read from a file or, for "-", from standard input.
+// script read from a file or, for "-", from standard input; with --movie it
+// also writes the session as an animated GIF.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/editor_main.h"
 #include "frontends/common/version.h"
+#include "frontends/script/gif_movie.h"
 #include "frontends/script/script_help.h"
 #include "frontends/script/script_parser.h"
 #include "frontends/script/script_runner.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -48,10 +53,16 @@ std::optional<std::string> read_script(const std::string& path) {
   std::exit(2);
 }
 
-// The script's path ("-" for standard input) from the command line; the
-// options that answer at once end the program here.
-std::string parse_arguments(int argc, char** argv) {
+struct Arguments {
+  std::string script_path;  // "-" for standard input
+  std::string movie_path;   // empty: no movie
+};
+
+// The arguments of the command line; the options that answer at once end
+// the program here.
+Arguments parse_arguments(int argc, char** argv) {
   std::optional<std::string> script_path;
+  std::string movie_path;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -61,6 +72,14 @@ std::string parse_arguments(int argc, char** argv) {
     } else if (!options_done && arg == "--version") {
       std::printf("paint13-script %s\n", frontends::kVersion);
       std::exit(0);
+    } else if (!options_done && (arg == "--movie" || arg.starts_with("--movie="))) {
+      if (arg == "--movie") {
+        if (i + 1 >= argc) usage_error("--movie needs a file name");
+        movie_path = argv[++i];
+      } else {
+        movie_path = std::string(arg.substr(std::string_view("--movie=").size()));
+      }
+      if (movie_path.empty()) usage_error("--movie needs a file name");
     } else if (!options_done && arg == "--") {
       options_done = true;
     } else if (!options_done && arg.size() > 1 && arg.starts_with("-")) {
@@ -72,13 +91,15 @@ std::string parse_arguments(int argc, char** argv) {
     }
   }
   if (!script_path) usage_error("missing SCRIPT");
-  return *script_path;
+  return {*script_path, movie_path};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = parse_arguments(argc, argv);
+  const Arguments args = parse_arguments(argc, argv);
+  const std::string& path = args.script_path;
+  const char* const movie_path = args.movie_path.empty() ? nullptr : args.movie_path.c_str();
   const std::optional<std::string> text = read_script(path);
   if (!text) {
     std::fprintf(stderr, "script: cannot read %s: %s\n",
@@ -90,7 +111,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "script: line %d: %s\n", parsed.error->line, parsed.error->reason.c_str());
     return 2;
   }
-  script::ScriptRunner runner(parsed.commands);
+  script::ScriptRunner::Options options;
+  // Closed when the run ends, inside the program, which then exits.
+  std::unique_ptr<script::GifMovie> owned_movie;
+  if (movie_path != nullptr) {
+    bool paced = false;
+    for (const script::Command& c : parsed.commands) paced = paced || c.op == script::Op::Pace;
+    owned_movie = std::make_unique<script::GifMovie>(paced);
+    script::GifMovie* const movie = owned_movie.get();
+    std::string error;
+    if (!movie->open(movie_path, &error)) {
+      std::fprintf(stderr, "script: cannot write %s: %s\n", movie_path, error.c_str());
+      return 2;
+    }
+    options.on_poll = [movie](std::uint64_t session_ms) { movie->poll(pc::machine(), session_ms); };
+    options.on_end = [movie, movie_path] {
+      movie->poll(pc::machine(), 0);
+      std::string why;
+      if (!movie->close(&why)) {
+        std::fprintf(stderr, "script: cannot write %s: %s\n", movie_path, why.c_str());
+      }
+    };
+  }
+  script::ScriptRunner runner(parsed.commands, std::move(options));
   pc::set_frontend(&runner);
   const int status = editor::main();
   pc::terminate(status);

@@ -11,17 +11,6 @@ namespace script {
 
 namespace {
 
-namespace kb = pc::keyboard;
-
-// The key stroke that enters code page 437 code `code` (not 0).
-KeyStroke character_stroke(std::uint8_t code) {
-  if (const auto typed = kb::key_typing(code)) {
-    const kb::PcKey& key = *typed->key;
-    return KeyStroke{typed->shift ? key.shift : key.plain, key.make, typed->shift, false};
-  }
-  return KeyStroke{code, 0, false, true};
-}
-
 // Why the character `c` (read from UTF-8) cannot be entered.
 std::string unenterable(const pc::Utf8Char& c, std::string_view bytes) {
   char text[64];
@@ -38,6 +27,20 @@ std::string unenterable(const pc::Utf8Char& c, std::string_view bytes) {
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The milliseconds of a comment line "# t=MS" that a recorded session
+// carries its pace in; empty for any other comment.
+std::optional<std::uint64_t> pace_stamp(std::string_view line) {
+  constexpr std::string_view kStamp = "# t=";
+  if (!line.starts_with(kStamp)) return std::nullopt;
+  line.remove_prefix(kStamp.size());
+  while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+  if (line.empty()) return std::nullopt;
+  std::uint64_t ms = 0;
+  const auto r = std::from_chars(line.data(), line.data() + line.size(), ms);
+  if (r.ec != std::errc{} || r.ptr != line.data() + line.size()) return std::nullopt;
+  return ms;
+}
 
 // The blank-separated words of a line, with the offset just past each.
 struct Word {
@@ -100,16 +103,28 @@ class LineParser {
       command_.op = Op::Type;
       return type_text();
     }
-    if (name == "passes") {
-      command_.op = Op::Passes;
+    if (name == "passes" || name == "polls") {
+      command_.op = name == "passes" ? Op::Passes : Op::Polls;
       return pass_count();
+    }
+    if (name == "keyword") {
+      command_.op = Op::KeyWord;
+      return key_word();
+    }
+    if (name == "scan") {
+      command_.op = Op::Scan;
+      return scan_byte();
     }
     if (name == "settle") {
       command_.op = Op::Settle;
       return arguments(0, "");
     }
-    if (name == "shot" || name == "dump") {
-      command_.op = name == "shot" ? Op::Shot : Op::Dump;
+    if (name == "shot") {
+      command_.op = Op::Shot;
+      return shot();
+    }
+    if (name == "dump") {
+      command_.op = Op::Dump;
       if (auto error = arguments(1, "FILE")) return error;
       command_.file = std::string(words_[1].text);
       return std::nullopt;
@@ -204,9 +219,57 @@ class LineParser {
     std::uint64_t n = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), n);
     if (!all_digits(s) || r.ec != std::errc{}) {
-      return join({"passes: ", quoted(s), " is not a non-negative integer"});
+      return join({words_[0].text, ": ", quoted(s), " is not a non-negative integer"});
     }
     command_.count = n;
+    return std::nullopt;
+  }
+
+  // 0x followed by one to `digits` hexadecimal digits.
+  static std::optional<std::uint32_t> hex_number(std::string_view s, std::size_t digits) {
+    if (s.size() < 3 || s.size() > 2 + digits || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) {
+      return std::nullopt;
+    }
+    s.remove_prefix(2);
+    std::uint32_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    if (r.ec != std::errc{} || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+  }
+
+  std::optional<std::string> key_word() {
+    if (auto error = arguments(1, "key name or 0xHHHH")) return error;
+    const std::string_view s = words_[1].text;
+    if (const auto stroke = key_by_name(s)) {
+      command_.keys.push_back({stroke->word, 0, false});
+      return std::nullopt;
+    }
+    const auto word = hex_number(s, 4);
+    if (!word) return join({"keyword: ", quoted(s), " is neither a key name nor 0x0000-0xFFFF"});
+    command_.keys.push_back({static_cast<std::uint16_t>(*word), 0, false});
+    return std::nullopt;
+  }
+
+  std::optional<std::string> scan_byte() {
+    if (auto error = arguments(1, "0xHH")) return error;
+    const auto code = hex_number(words_[1].text, 2);
+    if (!code) return join({"scan: ", quoted(words_[1].text), " is not a byte 0x00-0xFF"});
+    command_.count = *code;
+    return std::nullopt;
+  }
+
+  // shot [now] [4x3] FILE
+  std::optional<std::string> shot() {
+    if (words_.size() < 2) return std::string("shot: missing FILE");
+    for (std::size_t i = 1; i + 1 < words_.size(); ++i) {
+      const std::string_view option = words_[i].text;
+      bool& flag = option == "now" ? command_.now : command_.four_by_three;
+      if ((option != "now" && option != "4x3") || flag) {
+        return join({"shot: ", quoted(option), " is not an option (now, 4x3) before FILE"});
+      }
+      flag = true;
+    }
+    command_.file = std::string(words_.back().text);
     return std::nullopt;
   }
 
@@ -217,17 +280,6 @@ class LineParser {
 
 }  // namespace
 
-std::optional<KeyStroke> key_by_name(std::string_view name) {
-  if (const kb::PcKey* key = kb::key_by_script_name(name)) {
-    return KeyStroke{key->plain, key->make, false, false};
-  }
-  const pc::Utf8Char c = pc::read_utf8(name);
-  if (!c.ok || c.size != name.size() || c.ch == U' ') return std::nullopt;
-  const std::uint8_t code = pc::cp437_code(c.ch);
-  if (code == 0) return std::nullopt;
-  return character_stroke(code);
-}
-
 ParseResult parse_script(std::string_view text) {
   ParseResult result;
   int line_number = 0;
@@ -237,7 +289,16 @@ ParseResult parse_script(std::string_view text) {
     std::string_view line = text.substr(0, newline);
     text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty() && line.front() == '#') continue;
+    if (!line.empty() && line.front() == '#') {
+      if (auto ms = pace_stamp(line)) {
+        Command pace;
+        pace.line = line_number;
+        pace.op = Op::Pace;
+        pace.count = *ms;
+        result.commands.push_back(std::move(pace));
+      }
+      continue;
+    }
     if (split_words(line).empty()) continue;
     LineParser parser(line_number, line);
     if (auto reason = parser.parse()) {

@@ -9,30 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/script_keys.h"
 #include "platform/machine.h"
 
 namespace script {
-
-// One key as the keyboard delivers it: the word that enters the BIOS
-// buffer (character code low, scan code high), the make code sent to port
-// 60h, and whether the key needs Shift on the US layout. A character
-// that no key of the US layout types is entered as on the PC, with Alt
-// held and the character's decimal code typed on the keypad: its word is
-// the character code with scan code 0, and it has no make code.
-struct KeyStroke {
-  std::uint16_t word = 0;
-  std::uint8_t make = 0;
-  bool shift = false;
-  bool alt_keypad = false;
-
-  bool operator==(const KeyStroke&) const = default;
-};
-
-// A character of code page 437 written in UTF-8, other than a blank (the
-// space bar is Space), or one of the key names of the keyboard table
-// (Enter, Backspace, Tab, Esc, Space, Up, Down, Left, Right, Home, End,
-// PgUp, PgDn, Ins, Del, F1 to F10). Empty for anything else.
-std::optional<KeyStroke> key_by_name(std::string_view name);
 
 enum class Op {
   Move,     // x, y
@@ -44,9 +24,13 @@ enum class Op {
   Hold,     // keys[0]
   LetGo,    // keys[0]
   Passes,   // count
+  Polls,    // count
+  KeyWord,  // keys[0].word alone into the key buffer
+  Scan,     // count: a byte sent to port 60h
   Settle,
-  Shot,  // file
+  Shot,  // file, now, four_by_three
   Dump,  // file
+  Pace,  // count: the session's wall-clock time in ms, from a "# t=MS" line
 };
 
 struct Command {
@@ -58,6 +42,8 @@ struct Command {
   std::vector<KeyStroke> keys;
   std::uint64_t count = 0;
   std::string file;
+  bool now = false;            // shot: at once, without settling first
+  bool four_by_three = false;  // shot: the 1600 x 1200 copy
 };
 
 struct ParseError {

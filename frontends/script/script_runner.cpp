@@ -76,6 +76,12 @@ ScriptRunner::ScriptRunner(const std::vector<Command>& commands, Options options
       case Op::Type:
         for (std::size_t k = 0; k < c.keys.size(); ++k) steps_.push_back({StepKind::Tap, &c, k});
         break;
+      case Op::KeyWord:
+        steps_.push_back({StepKind::KeyWord, &c});
+        break;
+      case Op::Scan:
+        steps_.push_back({StepKind::Scan, &c});
+        break;
       case Op::Hold:
         steps_.push_back({StepKind::Hold, &c});
         break;
@@ -84,6 +90,12 @@ ScriptRunner::ScriptRunner(const std::vector<Command>& commands, Options options
         break;
       case Op::Passes:
         steps_.push_back({StepKind::Passes, &c});
+        break;
+      case Op::Polls:
+        steps_.push_back({StepKind::Polls, &c});
+        break;
+      case Op::Pace:
+        steps_.push_back({StepKind::Pace, &c});
         break;
       case Op::Settle:
         steps_.push_back({StepKind::Settle, &c});
@@ -99,6 +111,7 @@ ScriptRunner::ScriptRunner(const std::vector<Command>& commands, Options options
 }
 
 void ScriptRunner::poll(pc::PollKind kind) {
+  if (options_.on_poll && !ended_) options_.on_poll(session_ms_);
   // The script starts with the program's first pass through its event loop.
   if (!started_ && kind != pc::PollKind::Port60) return;
   started_ = true;
@@ -142,6 +155,7 @@ void ScriptRunner::poll(pc::PollKind kind) {
 void ScriptRunner::delay(unsigned /*ms*/) {}
 
 void ScriptRunner::exiting(int /*status*/) {
+  end();
   if (next_ >= steps_.size()) return;
   const int first = steps_[next_].command->line;
   const int last = steps_.back().command->line;
@@ -157,7 +171,14 @@ void ScriptRunner::begin_step() {
   waiting_ = false;
 }
 
+void ScriptRunner::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (options_.on_end) options_.on_end();
+}
+
 void ScriptRunner::stop(int status) {
+  end();
   stopped_ = true;
   options_.exit(status);
 }
@@ -206,6 +227,14 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
       tap(c.keys[step.key]);
       return true;
 
+    case StepKind::KeyWord:
+      // The key word alone, with the keyboard interrupt's waits.
+      return m.interrupts_enabled && pc::push_key(c.keys[0].word);
+
+    case StepKind::Scan:
+      pc::scan_code(static_cast<std::uint8_t>(c.count));
+      return true;
+
     case StepKind::Hold: {
       // Held down: the make code alone, with no key word.
       const KeyStroke& key = c.keys[0];
@@ -227,8 +256,19 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
       if (c.count == 0) return true;
       return kind == pc::PollKind::Port60 && m.port60_reads >= pass_target_;
 
-    case StepKind::Settle:
+    case StepKind::Polls:
+      // Done at the poll after the N-th, before the program reads there.
+      if (first) poll_target_ = m.input_polls + c.count;
+      return m.input_polls >= poll_target_;
+
+    case StepKind::Pace:
+      session_ms_ = c.count;
+      return true;
+
     case StepKind::Shot:
+      if (c.now) return write_file(c);
+      [[fallthrough]];
+    case StepKind::Settle:
     case StepKind::Dump: {
       if (first) {
         quiet_polls_ = 0;
@@ -236,18 +276,25 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
       }
       if (!settled(kind)) return false;
       if (step.kind == StepKind::Settle) return true;
-      std::string error;
-      const bool written =
-          step.kind == StepKind::Shot ? write_png_shot(c.file, &error) : write_dump(c.file, &error);
-      if (!written) {
-        std::fprintf(stderr, "script: line %d: cannot write %s: %s\n", c.line, c.file.c_str(),
-                     error.c_str());
-        stop(2);
-      }
-      return true;
+      return write_file(c);
     }
   }
   return false;
+}
+
+bool ScriptRunner::write_file(const Command& c) {
+  std::string error;
+  const bool written =
+      c.op == Op::Shot
+          ? write_png_shot(c.file, &error,
+                           c.four_by_three ? pc::shot::Shape::FourByThree : pc::shot::Shape::Frame)
+          : write_dump(c.file, &error);
+  if (!written) {
+    std::fprintf(stderr, "script: line %d: cannot write %s: %s\n", c.line, c.file.c_str(),
+                 error.c_str());
+    stop(2);
+  }
+  return true;
 }
 
 }  // namespace script

@@ -28,6 +28,11 @@ class ScriptRunner final : public pc::Frontend {
     // the standard streams and exits at once. If it returns, the runner
     // delivers nothing more.
     std::function<void(int status)> exit;
+    // Told of every poll of the program, before the script's commands run
+    // there, with the session time of the last "# t=MS" line run (0 before
+    // any); and once when the run ends, before the process does.
+    std::function<void(std::uint64_t session_ms)> on_poll;
+    std::function<void()> on_end;
   };
 
   explicit ScriptRunner(const std::vector<Command>& commands);
@@ -41,7 +46,22 @@ class ScriptRunner final : public pc::Frontend {
 
  private:
   // A command broken into steps that each wait for at most one thing.
-  enum class StepKind { Move, Down, Up, Tap, Hold, LetGo, Passes, Settle, Shot, Dump };
+  enum class StepKind {
+    Move,
+    Down,
+    Up,
+    Tap,
+    KeyWord,
+    Scan,
+    Hold,
+    LetGo,
+    Passes,
+    Polls,
+    Settle,
+    Shot,
+    Dump,
+    Pace
+  };
   struct Step {
     StepKind kind;
     const Command* command;
@@ -51,7 +71,9 @@ class ScriptRunner final : public pc::Frontend {
   // Runs the current step; true when it is done.
   bool advance(Step& step, pc::PollKind kind);
   bool settled(pc::PollKind kind);
+  bool write_file(const Command& c);
   void begin_step();
+  void end();
   void stop(int status);
 
   std::vector<Command> commands_;
@@ -59,6 +81,8 @@ class ScriptRunner final : public pc::Frontend {
   Options options_;
   bool started_ = false;
   bool stopped_ = false;
+  bool ended_ = false;
+  std::uint64_t session_ms_ = 0;
   std::size_t next_ = 0;  // the current step; steps_.size() once the script has ended
 
   // State of the current step.
@@ -66,6 +90,7 @@ class ScriptRunner final : public pc::Frontend {
   bool waiting_ = false;
   Clock::time_point wait_start_{};
   std::uint64_t pass_target_ = 0;
+  std::uint64_t poll_target_ = 0;
   int quiet_polls_ = 0;
 
   // Mouse reads already made when each button went down.

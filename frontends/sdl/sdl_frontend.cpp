@@ -1,13 +1,17 @@
 #include "frontends/sdl/sdl_frontend.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include "frontends/common/screenshot_files.h"
 #include "frontends/sdl/key_codes.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
+#include "platform/input_queue.h"
 #include "platform/key_arrival.h"
 
 namespace pc::window {
@@ -29,6 +33,17 @@ bool blocks_on_events(const char* driver) {
     if (std::strcmp(driver, name) == 0) return true;
   }
   return false;
+}
+
+constexpr const char* kTitle = "paint13";
+constexpr Uint32 kTitleShownMs = 2000;
+
+// Runs on SDL's timer thread: asks the window's thread for its plain title back.
+Uint32 restore_title_later(Uint32 /*interval*/, void* param) {
+  SDL_Event e{};
+  e.type = static_cast<Uint32>(reinterpret_cast<std::uintptr_t>(param));
+  SDL_PushEvent(&e);
+  return 0;
 }
 
 }  // namespace
@@ -60,7 +75,7 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   const Rect smallest = scaled_frame(1, options_.aspect);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("paint13", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.w,
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.w,
                              window.h, flags);
   if (window_ == nullptr) {
     error = SDL_GetError();
@@ -82,6 +97,8 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
     return false;
   }
   SDL_StartTextInput();
+  SDL_InitSubSystem(SDL_INIT_TIMER);
+  title_event_ = SDL_RegisterEvents(1);
   lay_out();
   read_refresh_rate();
   return true;
@@ -97,6 +114,8 @@ void SdlFrontend::create_texture() {
 }
 
 void SdlFrontend::close() {
+  if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
+  title_timer_ = 0;
   // Forgotten before they are destroyed: should the window system fail
   // meanwhile and the process exit from inside SDL, nothing is torn down twice.
   SDL_Texture* const texture = std::exchange(texture_, nullptr);
@@ -118,7 +137,8 @@ void SdlFrontend::poll(PollKind kind) {
   // Only what SDL has queued: the window system is asked for new events
   // when this poll waits (a poll that returns at once need not ask).
   drain();
-  if (unread_.fresh(kind)) {
+  take_screenshot_if_due(kind);
+  if (unread_.fresh(kind) || pc::queued_input_ready(kind)) {
     present_if_due(false);
     take(kind);
     return;
@@ -132,6 +152,7 @@ void SdlFrontend::poll(PollKind kind) {
   } else {
     wait_until(sleep.deadline);
   }
+  take_screenshot_if_due(kind);
   present_if_due(false);
   take(kind);
 }
@@ -208,6 +229,11 @@ void SdlFrontend::wait_for_event() {
 
 void SdlFrontend::handle(const SDL_Event& event) {
   frame_checked_ = false;  // a mouse event moves the pointer, a window event may need a redraw
+  if (title_event_ != static_cast<Uint32>(-1) && event.type == title_event_) {
+    title_timer_ = 0;
+    SDL_SetWindowTitle(window_, kTitle);
+    return;
+  }
   const std::uint64_t generation = machine().input_generation;
   handle_event(event);
   const bool key_or_button = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP ||
@@ -220,6 +246,7 @@ void SdlFrontend::handle_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       // The window was closed: the program ends here, saving nothing.
+      if (recorder_ != nullptr) recorder_->note("The window was closed here.");
       pc::terminate(0);
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -279,10 +306,17 @@ void SdlFrontend::key_down(const SDL_KeyboardEvent& key) {
     swallowed_key_ = k.scancode;
     return;
   }
+  if (k.sym == SDLK_F5 && (k.mod & KMOD_CTRL) != 0) {
+    // Ctrl+F5 belongs to the window too: a screenshot.
+    if (key.repeat == 0) screenshot_due_ = true;
+    swallowed_key_ = k.scancode;
+    return;
+  }
   // A held key repeats as the keyboard's typematic does: its make code
   // again, and its key word again (a key word that comes as text follows).
   last_make_code_ = make_code(k.scancode);
-  pc::key_down(last_make_code_, key_word(k.scancode, k.sym, k.mod));
+  pc::key_down(last_make_code_, 0);
+  if (const std::uint16_t word = key_word(k.scancode, k.sym, k.mod); word != 0) deliver_key(word);
 }
 
 void SdlFrontend::key_up(const SDL_KeyboardEvent& key) {
@@ -296,9 +330,14 @@ void SdlFrontend::key_up(const SDL_KeyboardEvent& key) {
 void SdlFrontend::text_input(const char* utf8) {
   // The text of the last key pressed, with that key's scan code.
   for (const char c : pc::utf8_to_cp437(utf8)) {
-    pc::key_word_arrives(
-        static_cast<std::uint16_t>((last_make_code_ << 8) | static_cast<std::uint8_t>(c)));
+    deliver_key(static_cast<std::uint16_t>((last_make_code_ << 8) | static_cast<std::uint8_t>(c)));
   }
+}
+
+void SdlFrontend::deliver_key(std::uint16_t key_word) {
+  // In order with the mouse, through the one rule of key arrival: lost if
+  // it comes while interrupts are off (the scan code still reaches port 60h).
+  pc::queue_input(InputEvent::key_word(key_word));
 }
 
 void SdlFrontend::pointer_moved(int window_x, int window_y) {
@@ -311,24 +350,50 @@ void SdlFrontend::pointer_moved(int window_x, int window_y) {
     host_cursor_hidden_ = over_frame;
   }
   const FramePoint p = frame_point(frame_rect_, x, y);
-  pc::mouse_move(p.x, p.y);
+  pc::queue_input(InputEvent::move(p.x, p.y));
 }
 
 void SdlFrontend::button(std::uint8_t sdl_button, bool down, int window_x, int window_y) {
   pointer_moved(window_x, window_y);
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:
-      pc::mouse_button(MouseButton::Left, down);
+      pc::queue_input(InputEvent::button_change(MouseButton::Left, down));
       break;
     case SDL_BUTTON_RIGHT:
-      pc::mouse_button(MouseButton::Right, down);
+      pc::queue_input(InputEvent::button_change(MouseButton::Right, down));
       break;
     case SDL_BUTTON_MIDDLE:
-      pc::mouse_button(MouseButton::Middle, down);
+      pc::queue_input(InputEvent::button_change(MouseButton::Middle, down));
       break;
     default:
       break;
   }
+}
+
+// --- Screenshots ----------------------------------------------------------
+
+void SdlFrontend::take_screenshot_if_due(PollKind kind) {
+  if (!screenshot_due_ || window_ == nullptr) return;
+  screenshot_due_ = false;
+  std::string error;
+  const auto names = pc::shot::save_screenshots(".", machine(), &error);
+  if (!names) {
+    std::fprintf(stderr, "paint13: cannot write a screenshot: %s\n", error.c_str());
+    show_title_for_a_while(std::string(kTitle) + ": no screenshot (" + error + ")");
+    return;
+  }
+  if (recorder_ != nullptr) recorder_->screenshot(kind, names->frame, names->four_by_three);
+  show_title_for_a_while(std::string(kTitle) + ": wrote " + names->frame + " and " +
+                         names->four_by_three);
+}
+
+void SdlFrontend::show_title_for_a_while(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+  if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
+  title_timer_ = 0;
+  if (title_event_ == static_cast<Uint32>(-1)) return;
+  title_timer_ = SDL_AddTimer(kTitleShownMs, restore_title_later,
+                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(title_event_)));
 }
 
 // --- The window -----------------------------------------------------------

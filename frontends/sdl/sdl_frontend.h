@@ -20,6 +20,7 @@
 
 #include "frontends/common/frame_picture.h"
 #include "frontends/common/pacing.h"
+#include "frontends/common/session_recorder.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
@@ -47,6 +48,9 @@ class SdlFrontend final : public Frontend {
   // `error` saying why, when the window or its renderer cannot be had.
   bool open(const WindowOptions& options, std::string& error);
   SDL_Window* sdl_window() const { return window_; }
+
+  // Tells `recorder` (which watches the machine's reads) of each screenshot.
+  void record_with(script::SessionRecorder* recorder) { recorder_ = recorder; }
 
   void poll(PollKind kind) override;
   void delay(unsigned ms) override;
@@ -81,9 +85,16 @@ class SdlFrontend final : public Frontend {
   void toggle_fullscreen();
   void create_texture();
 
+  // Ctrl+F5: both screenshots into the working folder, at a poll (one
+  // asked for during a delay waits for the next), and the window's title
+  // says for a moment what was written.
+  void take_screenshot_if_due(PollKind kind);
+  void show_title_for_a_while(const std::string& title);
+
   void key_down(const SDL_KeyboardEvent& key);
   void key_up(const SDL_KeyboardEvent& key);
   void text_input(const char* utf8);
+  void deliver_key(std::uint16_t key_word);
   void pointer_moved(int window_x, int window_y);
   void button(std::uint8_t sdl_button, bool down, int window_x, int window_y);
 
@@ -119,6 +130,11 @@ class SdlFrontend final : public Frontend {
 
   // For each PollKind, the input its last poll saw.
   UnreadInput unread_;
+
+  bool screenshot_due_ = false;
+  script::SessionRecorder* recorder_ = nullptr;
+  Uint32 title_event_ = 0;  // an event of our own: back to the plain title
+  SDL_TimerID title_timer_ = 0;
 
   std::uint8_t last_make_code_ = 0;                    // scan code for the text of the last key
   SDL_Scancode swallowed_key_ = SDL_SCANCODE_UNKNOWN;  // the Enter of Alt+Enter

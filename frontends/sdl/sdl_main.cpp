@@ -13,11 +13,13 @@
 #include "editor/editor_main.h"
 #include "frontends/common/version.h"
 #include "frontends/sdl/sdl_frontend.h"
+#include "frontends/sdl/session_file.h"
 #include "frontends/sdl/window_help.h"
 #include "frontends/sdl/window_icon.h"
 #include "frontends/sdl/x11_errors.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
+#include "platform/input_queue.h"
 
 namespace {
 
@@ -48,8 +50,22 @@ bool parse_scale(std::string_view text, int& scale) {
   return true;
 }
 
-pc::window::WindowOptions parse_options(int argc, char** argv) {
-  pc::window::WindowOptions options;
+struct Options {
+  pc::window::WindowOptions window;
+  std::string record;  // --record FILE
+};
+
+// The value of an option given as "--name VALUE" or "--name=VALUE".
+std::string_view option_value(int argc, char** argv, int& i, std::string_view name) {
+  const std::string_view arg = argv[i];
+  if (arg != name) return arg.substr(name.size() + 1);
+  if (i + 1 >= argc) usage_error(std::string(name) + " needs a value");
+  return argv[++i];
+}
+
+Options parse_options(int argc, char** argv) {
+  Options all;
+  pc::window::WindowOptions& options = all.window;
   options.process_start = kProcessStart;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -74,6 +90,9 @@ pc::window::WindowOptions parse_options(int argc, char** argv) {
       if (!parse_scale(value, options.scale)) {
         usage_error("--scale needs a whole number from 1 to 16, not '" + std::string(value) + "'");
       }
+    } else if (arg == "--record" || arg.starts_with("--record=")) {
+      all.record = std::string(option_value(argc, argv, i, "--record"));
+      if (all.record.empty()) usage_error("--record needs a file name");
     } else if (arg.starts_with("-")) {
       usage_error("unknown option '" + std::string(arg) + "'");
     } else {
@@ -82,7 +101,7 @@ pc::window::WindowOptions parse_options(int argc, char** argv) {
   }
   const char* report = std::getenv("PAINT13_REPORT_FIRST_FRAME");
   options.report_first_frame = report != nullptr && *report != '\0';
-  return options;
+  return all;
 }
 
 bool set(const char* name) {
@@ -110,7 +129,19 @@ std::string display_name() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const pc::window::WindowOptions options = parse_options(argc, argv);
+  const Options all = parse_options(argc, argv);
+  const pc::window::WindowOptions& options = all.window;
+  // Opened first: a file that cannot be written is said before any window.
+  std::unique_ptr<script::SessionRecorder> recorder;
+  if (!all.record.empty()) {
+    std::string error;
+    recorder = pc::window::record_session_to(all.record, error);
+    if (!recorder) {
+      std::fprintf(stderr, "paint13: cannot record into %s: %s\n", all.record.c_str(),
+                   error.c_str());
+      return 1;
+    }
+  }
 
 #ifdef __linux__
   // Without a display server SDL would try other back ends (or none) and
@@ -143,6 +174,10 @@ int main(int argc, char** argv) {
   }
   pc::window::set_window_icon(the_window->sdl_window());
   pc::set_frontend(the_window);
+  if (recorder) {
+    pc::set_input_watcher(recorder.get());
+    the_window->record_with(recorder.get());
+  }
   const int status = editor::main();
   pc::terminate(status);
 }

@@ -17,6 +17,8 @@ const char* const kHelpText =
     "      --fullscreen  start full screen\n"
     "      --aspect      show the 320 x 200 screen at 4:3, as a CRT monitor did\n"
     "                    (each pixel 1.2 times as tall as wide)\n"
+    "      --record FILE write the session into FILE as it goes, as a script\n"
+    "                    that paint13-script FILE replays exactly\n"
     "  -h, --help        display this help and exit\n"
     "      --version     output version information and exit\n"
     "\n"

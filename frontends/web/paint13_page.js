@@ -198,6 +198,34 @@
     if (Module.paint13Files) Module.paint13Files.sync();
   });
 
+  // --- Screenshots and the recording ----------------------------------------
+
+  function download(name, bytes, type) {
+    var url = URL.createObjectURL(new Blob([bytes], { type: type }));
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  }
+
+  // The editor makes both pictures at its next poll and hands them over
+  // (Module.onScreenshot below).
+  document.getElementById('screenshot').addEventListener('click', function () {
+    canvas.focus();
+    if (ready && !ended) Module._paint13_screenshot();
+  });
+  // The session since the page started, as a script: paint13-script replays it.
+  document.getElementById('record').addEventListener('click', function () {
+    canvas.focus();
+    if (!ready) return;
+    var at = Module._paint13_recording_text();
+    var size = Module._paint13_recording_size();
+    download('paint13-session.script', Module.HEAPU8.slice(at, at + size), 'text/plain');
+  });
+
   // --- The program ----------------------------------------------------------
 
   window.Module = {
@@ -215,6 +243,10 @@
       console.log('paint13: first frame ' + ms.toFixed(1) + ' ms after the page began to load');
     },
     onFilesChanged: listFiles,
+    onScreenshot: function (files) {
+      files.forEach(function (f) { download(f.name, f.bytes, 'image/png'); });
+      say('Screenshot: ' + files.map(function (f) { return f.name; }).join(' and '));
+    },
     onEditorEnded: function (status) {
       ended = true;
       endedBox.hidden = false;

@@ -8,7 +8,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "frontends/common/screen_image.h"
+#include "frontends/common/screenshot_names.h"
+#include "frontends/common/stored_png.h"
 #include "frontends/web/web_keys.h"
+#include "platform/input_queue.h"
 #include "platform/key_arrival.h"
 
 // The page's side (frontends/web/web_library.js).
@@ -24,6 +28,9 @@ void paint13_page_input();
 void paint13_page_files_changed();
 // The editor has ended with `status`.
 void paint13_page_ended(int status);
+// A screenshot: two PNG files, each a name and its bytes, for the page to offer.
+void paint13_page_screenshot(const char* frame_name, const std::uint8_t* frame, int frame_size,
+                             const char* big_name, const std::uint8_t* big, int big_size);
 }
 
 namespace pc::web {
@@ -65,6 +72,7 @@ std::uint64_t folder_signature() {
 }  // namespace
 
 void WebFrontend::start() {
+  pc::set_input_watcher(&recorder_);
   folder_signature_ = folder_signature();
   last_activity_ms_ = emscripten_get_now();
   next_folder_check_ms_ = last_activity_ms_ + kFolderCheckIntervalMs;
@@ -73,8 +81,9 @@ void WebFrontend::start() {
 // --- Polls and delays -----------------------------------------------------
 
 void WebFrontend::poll(PollKind kind) {
+  take_screenshot_if_due(kind);
   present_if_due();
-  if (news_.fresh(kind)) {
+  if (news_.fresh(kind) || pc::queued_input_ready(kind)) {
     news_.take(kind);
     frame_checked_ = false;  // the program runs again
     last_activity_ms_ = emscripten_get_now();
@@ -84,6 +93,7 @@ void WebFrontend::poll(PollKind kind) {
   // runs until its next frame, delivering the events that come meanwhile.
   watch_folder();
   wait_frame();
+  take_screenshot_if_due(kind);
   present_if_due();
   news_.take(kind);
   frame_checked_ = false;
@@ -141,7 +151,7 @@ void WebFrontend::pointer_at(double x, double y) {
 
 void WebFrontend::pointer_moved(int x, int y) {
   frame_checked_ = false;  // the pointer may have moved
-  pc::mouse_move(x, y);
+  pc::queue_input(InputEvent::move(x, y));
   paint13_page_input();
 }
 
@@ -166,7 +176,7 @@ void WebFrontend::button(int dom_button, bool down) {
   } else {
     held_buttons_ &= ~bit;
   }
-  pc::mouse_button(b, down);
+  pc::queue_input(InputEvent::button_change(b, down));
   paint13_page_input();
 }
 
@@ -183,7 +193,10 @@ bool WebFrontend::key(bool down, std::string_view code, std::string_view key, un
   // again, and its key word again.
   if (make != 0) held_keys_[make] = true;
   const std::uint16_t word = key_word(code, key, mods);
-  pc::key_down(make, word);
+  // The make code at port 60h now; the key word in order with the mouse,
+  // through the one rule of key arrival (lost while interrupts are off).
+  if (make != 0) pc::key_down(make, 0);
+  if (word != 0) pc::queue_input(InputEvent::key_word(word));
   paint13_page_input();
   return make != 0 || word != 0;
 }
@@ -195,10 +208,33 @@ void WebFrontend::focus_lost() {
     pc::key_up(static_cast<std::uint8_t>(make));
   }
   for (int b = 0; b < 3; ++b) {
-    if ((held_buttons_ & (1u << b)) != 0) pc::mouse_button(static_cast<MouseButton>(b), false);
+    if ((held_buttons_ & (1u << b)) != 0) {
+      pc::queue_input(InputEvent::button_change(static_cast<MouseButton>(b), false));
+    }
   }
   held_buttons_ = 0;
   paint13_page_input();
+}
+
+void WebFrontend::screenshot_asked() {
+  screenshot_due_ = true;
+  paint13_page_input();  // an idle editor wakes for it
+}
+
+void WebFrontend::take_screenshot_if_due(PollKind kind) {
+  if (!screenshot_due_) return;
+  screenshot_due_ = false;
+  ++screenshots_;
+  const shot::ScreenshotNames names =
+      shot::screenshot_names((screenshots_ - 1) % shot::kMaxScreenshotNumber + 1);
+  const Machine& m = machine();
+  const std::vector<std::uint8_t> frame =
+      shot::encode_stored_png(shot::screen_image(m, shot::Shape::Frame));
+  const std::vector<std::uint8_t> big =
+      shot::encode_stored_png(shot::screen_image(m, shot::Shape::FourByThree));
+  recorder_.screenshot(kind, names.frame, names.four_by_three);
+  paint13_page_screenshot(names.frame.c_str(), frame.data(), static_cast<int>(frame.size()),
+                          names.four_by_three.c_str(), big.data(), static_cast<int>(big.size()));
 }
 
 // --- Presenting -----------------------------------------------------------

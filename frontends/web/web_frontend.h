@@ -13,6 +13,10 @@
 // the DAC or the pointer changed since it was last painted, and at most
 // once per animation frame.
 //
+// The session is recorded from the start, as the window's --record does,
+// for the page's Record button; its Screenshot button has both pictures of
+// the screen made at the editor's next poll and handed to the page.
+//
 // Files live in the working folder, which the page keeps in the browser's
 // IndexedDB: when the folder's listing changes (a save), the page is told,
 // and copies it there.
@@ -20,9 +24,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "frontends/common/frame_picture.h"
+#include "frontends/common/session_recorder.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
@@ -59,6 +65,10 @@ class WebFrontend final : public Frontend {
   // The page lost the focus: releases whatever is held, as the keyboard
   // and the mouse would report it once the keys and buttons came up.
   void focus_lost();
+  // The page's Screenshot button: both pictures at the next poll.
+  void screenshot_asked();
+  // The session so far as a script for paint13-script.
+  const std::string& recording() const { return recording_; }
 
  private:
   // Paints the canvas when the picture changed, unless it was painted in
@@ -70,6 +80,7 @@ class WebFrontend final : public Frontend {
   void wait_frame();
   // Tells the page when the working folder changed (checked a few times a second).
   void watch_folder();
+  void take_screenshot_if_due(PollKind kind);
 
   // Animation frames waited for so far, and the one of the last paint.
   std::uint64_t frame_ = 0;
@@ -95,6 +106,12 @@ class WebFrontend final : public Frontend {
 
   std::uint64_t folder_signature_ = 0;
   double next_folder_check_ms_ = 0;
+
+  std::string recording_;
+  script::SessionRecorder recorder_{[this](std::string_view line) { recording_.append(line); },
+                                    "paint13 session, recorded in the web page"};
+  bool screenshot_due_ = false;
+  int screenshots_ = 0;  // taken in this page's life
 
   // Keys and buttons held down, to release when the focus goes.
   std::array<bool, 128> held_keys_{};

@@ -59,6 +59,16 @@ mergeInto(LibraryManager.library, {
     Module.paint13Files.sync();
   },
 
+  // Hands the page the two PNG files of a screenshot (Module.onScreenshot
+  // gets [{name, bytes}, ...]).
+  paint13_page_screenshot: function (frameName, frame, frameSize, bigName, big, bigSize) {
+    var files = [
+      { name: UTF8ToString(frameName), bytes: HEAPU8.slice(frame, frame + frameSize) },
+      { name: UTF8ToString(bigName), bytes: HEAPU8.slice(big, big + bigSize) },
+    ];
+    if (Module['onScreenshot']) Module['onScreenshot'](files);
+  },
+
   paint13_page_ended: function (status) {
     Module.paint13Files.sync();
     if (Module['onEditorEnded']) Module['onEditorEnded'](status);

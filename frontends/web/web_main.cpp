@@ -88,6 +88,19 @@ void paint13_focus_lost() {
   if (the_page != nullptr) the_page->focus_lost();
 }
 
+// The Screenshot button: the page is handed both pictures at the editor's next poll.
+void paint13_screenshot() {
+  if (the_page != nullptr) the_page->screenshot_asked();
+}
+
+// The Record button: the session so far as a script, its bytes and their number.
+const char* paint13_recording_text() {
+  return the_page != nullptr ? the_page->recording().data() : "";
+}
+int paint13_recording_size() {
+  return the_page != nullptr ? static_cast<int>(the_page->recording().size()) : 0;
+}
+
 }  // extern "C"
 
 int main() {

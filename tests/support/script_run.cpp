@@ -43,13 +43,14 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-ScriptResult RunScript(const ScratchDir& dir, const std::string& script) {
+ScriptResult RunScript(const ScratchDir& dir, const std::string& script,
+                       const std::string& options) {
   {
     std::ofstream out(dir / "run.script", std::ios::binary);
     out << script;
   }
-  const std::string command =
-      "cd '" + dir.path().string() + "' && '" PAINT13_SCRIPT_EXE "' run.script >run.out 2>run.err";
+  const std::string command = "cd '" + dir.path().string() + "' && '" PAINT13_SCRIPT_EXE "' " +
+                              options + " run.script >run.out 2>run.err";
   const int raw = std::system(command.c_str());
   ScriptResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -30,8 +30,10 @@ struct ScriptResult {
   std::string err;  // its standard error
 };
 
-// Writes `script` into `dir` and runs the runner on it there.
-ScriptResult RunScript(const ScratchDir& dir, const std::string& script);
+// Writes `script` into `dir` and runs the runner on it there, with
+// `options` (already quoted for the shell) before the script's name.
+ScriptResult RunScript(const ScratchDir& dir, const std::string& script,
+                       const std::string& options = "");
 
 // The commands of `text`, a well-formed script (fails the test otherwise).
 std::vector<script::Command> ScriptCommands(std::string_view text);

@@ -175,9 +175,9 @@ async function pagePoint(page, x, y) {
 // its waits for a frame, and waits only when an input of its loop has
 // nothing new. Three waits more mean the loop has gone round once idle
 // (after whatever the input set off, such as the pause when a defined
-// colour is picked). A press and a release that come before the editor
-// reads the mouse count as one click at the place it is read, as with the
-// PC's driver, so every click is followed by this.
+// colour is picked). Every click is followed by this, so that a check
+// sees what the click did (the clicks need no wait between them: the page
+// queues its input, and the editor sees each press where it happened).
 async function settle(page) {
   const start = await page.evaluate(() => Module.paint13FrameWaits || 0);
   await page.waitForFunction((n) => (Module.paint13FrameWaits || 0) >= n + 3, start, { timeout: WAIT_MS });
@@ -361,6 +361,80 @@ async function run(page, url) {
   painted[1][4] = q;
   await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
       'a defined colour paints cell (4, 1)');
+
+  // Input in order: two clicks back to back, with no wait between them
+  // (within one animation frame, as automation gives them), pick the
+  // colour and then paint with it; a held-button drag across ten cells,
+  // however fast, paints all ten.
+  {
+    const [sx, sy] = await pagePoint(page, ...paletteAt);
+    const [cx, cy] = await pagePoint(page, CELL * 6 + 1, CELL * 6 + 1);
+    await page.mouse.click(sx, sy);
+    await page.mouse.click(cx, cy);
+    await settle(page);
+    const [dx, dy] = await pagePoint(page, 1, CELL * 8 + 1);
+    await page.mouse.move(dx, dy);
+    await page.mouse.down();
+    for (let i = 1; i < 10; i++) {
+      const [mx, my] = await pagePoint(page, CELL * i + 1, CELL * 8 + 1);
+      await page.mouse.move(mx, my);
+    }
+    await page.mouse.up();
+    await settle(page);
+    await park(page);
+    painted[6][6] = p;
+    for (let i = 0; i < 10; i++) painted[8][i] = p;
+    await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
+        'two clicks back to back pick and then paint cell (6, 6); a fast drag paints cells (0-9, 8)');
+  }
+
+  // The Screenshot button downloads the frame (320 x 200, indexed, 5:6
+  // pixels) and its 4:3 copy (1600 x 1200).
+  {
+    const shots = [];
+    const listener = (d) => shots.push(d);
+    page.on('download', listener);
+    await page.locator('#screenshot').click();
+    const deadline = Date.now() + WAIT_MS;
+    while (shots.length < 2 && Date.now() < deadline) await page.waitForTimeout(25);
+    page.off('download', listener);
+    const names = shots.map((d) => d.suggestedFilename()).sort();
+    await check(names.join(' ') === 'paint13-0001-4x3.png paint13-0001.png',
+        `the Screenshot button downloads two pictures (${names.join(', ')})`);
+    const pngs = {};
+    for (const d of shots) pngs[d.suggestedFilename()] = fs.readFileSync(await d.path());
+    const header = (png) => png && png.length > 33 && png.toString('latin1', 1, 4) === 'PNG' &&
+        png.toString('latin1', 12, 16) === 'IHDR' ? {
+          w: png.readUInt32BE(16), h: png.readUInt32BE(20), depth: png[24], type: png[25],
+          phys: (() => {
+            const at = png.indexOf('pHYs', 0, 'latin1');
+            return at < 0 ? null : [png.readUInt32BE(at + 4), png.readUInt32BE(at + 8), png[at + 12]];
+          })(),
+        } : null;
+    const frame = header(pngs['paint13-0001.png']);
+    const big = header(pngs['paint13-0001-4x3.png']);
+    await check(frame && frame.w === 320 && frame.h === 200 && frame.depth === 8 && frame.type === 3 &&
+        frame.phys && frame.phys[0] * 5 === frame.phys[1] * 6 && frame.phys[2] === 0,
+        `the frame is 320 x 200, 8-bit indexed, its pixels 5 wide to 6 tall (${JSON.stringify(frame)})`);
+    await check(big && big.w === 1600 && big.h === 1200 && big.type === 3,
+        `the copy is 1600 x 1200, indexed (${JSON.stringify(big)})`);
+    await check(await page.evaluate(() => document.activeElement && document.activeElement.id === 'screen'),
+        'the focus goes back to the editor after the button');
+  }
+
+  // The Record button downloads the session so far as a script.
+  {
+    const download = page.waitForEvent('download', { timeout: WAIT_MS });
+    await page.locator('#record').click();
+    const d = await download;
+    const text = fs.readFileSync(await d.path(), 'utf8');
+    const lines = text.split('\n');
+    await check(d.suggestedFilename() === 'paint13-session.script' && lines[0].startsWith('# ') &&
+        lines.includes('press left') &&
+        lines.includes('shot now paint13-0001.png') && lines.some((l) => l.startsWith('# t=')) &&
+        lines.some((l) => l.startsWith('passes ')),
+        `the Record button downloads the session as a script (${lines.length} lines)`);
+  }
 
   // N with a size: the prompt box shows, then the new canvas.
   const beforePrompt = await screen(page);

@@ -7,6 +7,7 @@
 
 #include "frontends/common/pacing.h"
 #include "platform/frontend.h"
+#include "platform/input_queue.h"
 #include "platform/machine.h"
 
 namespace pc::window {
@@ -165,11 +166,14 @@ TEST_F(UnreadInputTest, CountsAKeyTakenByTheProgramAsNew) {
 
 TEST_F(UnreadInputTest, CountsAReleaseLetThroughByTheProgramsReadAsNew) {
   // A click quicker than a poll: the release waits until the press is read.
-  mouse_button(MouseButton::Left, true);
-  mouse_button(MouseButton::Left, false);
+  queue_input(InputEvent::button_change(MouseButton::Left, true));
+  queue_input(InputEvent::button_change(MouseButton::Left, false));
   unread.take(PollKind::Mouse);
   ASSERT_EQ(machine().buttons, 1);
-  after_mouse_read();
+  // The program reads the press; its next read lets the release through.
+  begin_read(PollKind::Mouse);
+  finish_read(PollKind::Mouse);
+  begin_read(PollKind::Mouse);
   ASSERT_EQ(machine().buttons, 0);
   EXPECT_TRUE(unread.fresh(PollKind::Mouse));
   unread.take(PollKind::Mouse);
@@ -181,7 +185,8 @@ TEST_F(UnreadInputTest, CountsABreakCodeLetThroughByTheProgramsReadAsNew) {
   scan_code(0x9F);
   unread.take(PollKind::Port60);
   ASSERT_EQ(machine().port60, 0x1F);
-  after_port60_read();
+  begin_read(PollKind::Port60);
+  finish_read(PollKind::Port60);
   ASSERT_EQ(machine().port60, 0x9F);
   EXPECT_TRUE(unread.fresh(PollKind::Port60));
 }

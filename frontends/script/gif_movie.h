@@ -1,0 +1,71 @@
+// paint13-script --movie OUT.gif: the session as an animated GIF, written
+// with giflib as the run goes. 320 x 200 with the DAC as the global
+// palette; the screen is looked at every time the program polls its
+// inputs, and each change becomes one frame holding only the rectangle
+// that changed (drawn over the frames before it).
+//
+// Time: a recorded script carries the session's pace in its "# t=MS"
+// lines, and the movie follows it, each pause longer than 2 s shortened to
+// 2 s; changes within the same hundredth of a second are one frame. A
+// script without them gives every change 100 ms.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/machine.h"
+
+struct GifFileType;
+
+namespace script {
+
+class GifMovie {
+ public:
+  static constexpr std::uint64_t kMaxPauseMs = 2000;
+  static constexpr std::uint64_t kUnpacedFrameMs = 100;
+
+  explicit GifMovie(bool paced) : paced_(paced) {}
+  ~GifMovie();
+  GifMovie(const GifMovie&) = delete;
+  GifMovie& operator=(const GifMovie&) = delete;
+
+  // Creates the file; false with the reason in `error`.
+  bool open(const std::string& path, std::string* error);
+  // The program polls; `session_ms` is the time of the last pace line run.
+  void poll(const pc::Machine& m, std::uint64_t session_ms);
+  // Writes the last frame and closes the file; false if anything failed.
+  bool close(std::string* error);
+
+  std::size_t frames_written() const { return frames_; }
+
+ private:
+  struct Screen {
+    std::array<std::uint8_t, pc::kScreenBytes> pixels{};
+    std::array<std::uint8_t, 768> dac{};
+    bool operator==(const Screen&) const = default;
+  };
+
+  bool same_as_open(const pc::Machine& m) const;
+  void take(const pc::Machine& m);
+  // Writes the open frame, shown for `delay_cs` hundredths of a second.
+  void write_open(std::uint64_t delay_cs);
+  void fail(const char* what);
+
+  bool paced_;
+  GifFileType* gif_ = nullptr;
+  int error_ = 0;  // giflib's code of the first failure
+  std::string failed_;
+
+  std::uint64_t movie_ms_ = 0;
+  std::uint64_t last_session_ms_ = 0;
+  bool have_open_ = false;
+  Screen open_;                // the frame not yet written: its delay is not known yet
+  std::uint64_t open_cs_ = 0;  // when it starts
+  bool have_written_ = false;
+  Screen written_;  // what the frames written so far show
+  std::size_t frames_ = 0;
+};
+
+}  // namespace script
