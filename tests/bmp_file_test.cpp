@@ -24,8 +24,8 @@
 
 #include "GMODE_13/GMODE_13.h"
 #include "editor/paint_class.h"
+#include "editor/picture_file_commands.h"
 #include "picture_files/nearest_colour.h"
-#include "picture_files/picture_files.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
