@@ -6,7 +6,7 @@ set -eu
 
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
 if [ "${1:-}" = "--test" ]; then
-  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps imagemagick clang clang-format libclang-rt-14-dev valgrind"
+  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps imagemagick netpbm clang clang-format libclang-rt-14-dev valgrind"
   packages="$packages emscripten chromium"; command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 fi
 
