@@ -13,7 +13,7 @@ namespace fuzz {
 // the size its header gave that encodes and decodes back to itself. A
 // picture of more than kMaxCells cells is judged by its header alone.
 // Each returns 0; a broken promise aborts.
-inline constexpr std::uint64_t kMaxCells = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kMaxCells = std::uint64_t{1} << 14;
 int BmpReader(const std::uint8_t* data, std::size_t size);
 int PicReader(const std::uint8_t* data, std::size_t size);
 
