@@ -176,6 +176,8 @@ class FuzzReplay : public ::testing::TestWithParam<Target> {
 TEST_P(FuzzReplay, EveryStoredInputRunsClean) {
   const Target& target = GetParam();
   int replayed = 0;
+  int loaded = 0;   // accepted files the editor loaded
+  int refused = 0;  // refused files the editor turned down
   for (const char* folder : {"corpus", "regressions"}) {
     const fs::path dir = fs::path(PAINT13_FUZZ_DATA) / folder / target.name;
     if (!fs::exists(dir)) continue;
@@ -190,11 +192,17 @@ TEST_P(FuzzReplay, EveryStoredInputRunsClean) {
       if (target.expect != nullptr && target.expect(bytes, expected)) {
         LoadInEditor(target, bytes, expected);
         if (HasFatalFailure()) return;
+        ++(expected.loaded ? loaded : refused);
       }
       ++replayed;
     }
   }
   EXPECT_GT(replayed, 0) << "no stored inputs for " << target.name;
+  if (target.expect != nullptr) {
+    // The stored inputs hold both kinds, so both comparisons are made.
+    EXPECT_GT(loaded, 0) << "no stored input loads";
+    EXPECT_GT(refused, 0) << "no stored input is refused";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Harnesses, FuzzReplay, ::testing::ValuesIn(kTargets),
