@@ -2,11 +2,18 @@
 // headers promise far more than they hold: a correct 5 x 3 RLE8 bitmap
 // followed by a 4 GiB tail (a sparse file), and a 4 MiB RLE8 bitmap of
 // 32767 x 32767, wider than any canvas. The runner loads each in a child
-// process; the child's peak resident size, from wait4, must stay under
-// 64 MiB. The first file loads; the second ends the program with the
-// canvas's message and status 1, as a canvas of that size always does.
+// process, whose peak resident size must stay under 64 MiB. The first file
+// loads; the second ends the program with the canvas's message and status
+// 1, as a canvas of that size always does.
+//
+// The peak is the child's VmHWM, read from /proc while the child, which
+// runs traced, stops on its way out. Where it cannot be traced, wait4's
+// figure stands in; that one is at least the size of the process the
+// child was forked from, so it is used only when this process is small.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,10 +42,20 @@ using test_support::Bytes;
 constexpr long kLimitKiB = 64 * 1024;
 
 struct MeasuredRun {
-  int status = -1;  // exit status, -1 when the child did not exit
-  long peak_kib = 0;
+  int status = -1;     // exit status, -1 when the child did not exit
+  long peak_kib = -1;  // the child's own peak, -1 when it could not be read
+  long wait4_kib = 0;  // ru_maxrss from wait4
   std::string out;
 };
+
+// VmHWM of process `pid` in KiB, -1 when it cannot be read.
+long VmHwmOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
 
 // Runs the runner on `script` in `dir`, its standard output to a file.
 MeasuredRun RunMeasured(const test_support::ScratchDir& dir, const std::string& script) {
@@ -48,15 +65,42 @@ MeasuredRun RunMeasured(const test_support::ScratchDir& dir, const std::string& 
   if (pid == 0) {
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::chdir(dir.path().c_str()) != 0) _exit(127);
+    // LeakSanitizer traces the process to look for leaks, which it cannot
+    // do when the process is traced already.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options =
+        asan != nullptr && *asan != '\0' ? std::string(asan) + ":detect_leaks=0" : "detect_leaks=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0) ::raise(SIGSTOP);
     ::execl(PAINT13_SCRIPT_EXE, PAINT13_SCRIPT_EXE, "run.script", static_cast<char*>(nullptr));
     _exit(127);
   }
   MeasuredRun run;
-  int status = 0;
-  struct rusage usage {};
-  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.peak_kib = usage.ru_maxrss;
+  if (pid < 0) return run;
+  bool traced = false;
+  for (;;) {
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid) return run;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      run.wait4_kib = usage.ru_maxrss;
+      break;
+    }
+    if (!WIFSTOPPED(status)) continue;
+    int deliver = 0;
+    if (!traced && WSTOPSIG(status) == SIGSTOP) {
+      // The stop before the runner starts: from here on, it stops on its
+      // way out as well.
+      ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+      traced = true;
+    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      run.peak_kib = VmHwmOf(pid);
+    } else if (WSTOPSIG(status) != SIGTRAP) {
+      deliver = WSTOPSIG(status);  // a signal meant for the runner
+    }
+    ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+  }
   run.out = test_support::ReadFile(dir / "run.out");
   return run;
 }
@@ -86,14 +130,21 @@ class BmpMemoryPeak : public ::testing::Test {
     if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr) {
       GTEST_SKIP() << "under valgrind the child's memory is valgrind's";
     }
-    // A child's peak as wait4 gives it is at least the size of the process
-    // it was forked from, so this process must itself be well below it.
-    struct rusage self {};
-    ASSERT_EQ(::getrusage(RUSAGE_SELF, &self), 0);
-    if (self.ru_maxrss >= kLimitKiB / 2) {
-      GTEST_SKIP() << "this process already peaked at " << self.ru_maxrss << " KiB";
-    }
   }
+
+  // The child's peak in KiB; false when only wait4's figure is known and
+  // this process is too large for it to tell anything.
+  static bool ChildPeak(const MeasuredRun& run, long& peak_kib) {
+    if (run.peak_kib >= 0) {
+      peak_kib = run.peak_kib;
+      return true;
+    }
+    struct rusage self {};
+    if (::getrusage(RUSAGE_SELF, &self) != 0 || self.ru_maxrss >= kLimitKiB / 2) return false;
+    peak_kib = run.wait4_kib;
+    return true;
+  }
+
   test_support::ScratchDir dir_;
 };
 
@@ -114,7 +165,6 @@ TEST_F(BmpMemoryPeak, SmallRle8PictureBeforeA4GiBTailLoadsInLittleMemory) {
   const MeasuredRun run = RunMeasured(dir_, LoadScript("tail.bmp", "shown.bin"));
 
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_LT(run.peak_kib, kLimitKiB) << "peak resident size in KiB";
   // Each file colour is the screen colour of the same index, and these
   // indices hold colours that no lower index holds.
   const test_support::CanvasModel loaded = test_support::CanvasModel::FromColumns(
@@ -122,6 +172,10 @@ TEST_F(BmpMemoryPeak, SmallRle8PictureBeforeA4GiBTailLoadsInLittleMemory) {
       /*file_type=*/1);
   EXPECT_TRUE(test_support::SameScreen(test_support::ExpectedEditorScreen(loaded),
                                        test_support::ReadDump(dir_ / "shown.bin")));
+  long peak_kib = 0;
+  if (!ChildPeak(run, peak_kib)) GTEST_SKIP() << "the child's own peak could not be read";
+  RecordProperty("peak_kib", static_cast<int>(peak_kib));
+  EXPECT_LT(peak_kib, kLimitKiB) << "peak resident size in KiB";
 }
 
 TEST_F(BmpMemoryPeak, WiderThanACanvasEndsTheProgramBeforeItsPixelsTakeMemory) {
@@ -140,7 +194,10 @@ TEST_F(BmpMemoryPeak, WiderThanACanvasEndsTheProgramBeforeItsPixelsTakeMemory) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("Sorry, not enough memory to make 32767 * 32767 image"), std::string::npos)
       << run.out;
-  EXPECT_LT(run.peak_kib, kLimitKiB) << "peak resident size in KiB";
+  long peak_kib = 0;
+  if (!ChildPeak(run, peak_kib)) GTEST_SKIP() << "the child's own peak could not be read";
+  RecordProperty("peak_kib", static_cast<int>(peak_kib));
+  EXPECT_LT(peak_kib, kLimitKiB) << "peak resident size in KiB";
 }
 
 }  // namespace
