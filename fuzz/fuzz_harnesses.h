@@ -7,13 +7,16 @@
 
 namespace fuzz {
 
+// Pictures of more cells than this are judged by their headers alone, as a
+// caller of the decoders may: the size is known before any memory is taken,
+// and decoding more only makes the run slow without reaching other code.
+inline constexpr std::uint64_t kMaxCells = std::uint64_t{1} << 14;
+
 // Decodes `data` as a BMP file or as a PIC file with the decoders of
 // picture_files/ alone, no editor behind them, and checks what a decoder
 // promises: a refusal with one of the format's messages, or a picture of
-// the size its header gave that encodes and decodes back to itself. A
-// picture of more than kMaxCells cells is judged by its header alone.
-// Each returns 0; a broken promise aborts.
-inline constexpr std::uint64_t kMaxCells = std::uint64_t{1} << 14;
+// the size its header gave that encodes and decodes back to itself. Each
+// returns 0; a broken promise aborts.
 int BmpReader(const std::uint8_t* data, std::size_t size);
 int PicReader(const std::uint8_t* data, std::size_t size);
 
