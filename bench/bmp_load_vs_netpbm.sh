@@ -4,7 +4,9 @@
 # BMP, loads the file and ends), against netpbm's bmptoppm converting the
 # same file (output to /dev/null), the runs of the two interleaved. Prints
 # the medians and, as ratios, the two targets:
-#   - 4096 x 4096: paint13-script / bmptoppm, at most 0.7;
+#   - 4096 x 4096: paint13-script / bmptoppm, at most 0.7 (the median of
+#     the ratios of runs made one right after the other, which a machine
+#     whose load changes during the run moves least);
 #   - 1024 x 1024 to 4096 x 4096 (16 times the pixels): paint13-script's
 #     cost grows at most 20 times.
 # Exits with status 1 when a target is missed.
@@ -57,16 +59,18 @@ for side in 1024 4096; do
     echo $((end - start)) >>"$work/netpbm$side"
   done
 done
+paste "$work/ours4096" "$work/netpbm4096" | awk '{ print $1 / $2 }' >"$work/ratios4096"
 
 ours1=$(median <"$work/ours1024")
 ours4=$(median <"$work/ours4096")
 netpbm1=$(median <"$work/netpbm1024")
 netpbm4=$(median <"$work/netpbm4096")
-awk -v o1="$ours1" -v o4="$ours4" -v n1="$netpbm1" -v n4="$netpbm4" -v runs="$runs" 'BEGIN {
+ratio4=$(median <"$work/ratios4096")
+awk -v o1="$ours1" -v o4="$ours4" -v n1="$netpbm1" -v n4="$netpbm4" -v ratio="$ratio4" \
+  -v runs="$runs" 'BEGIN {
   printf "medians of %d runs, whole process      paint13-script   bmptoppm\n", runs
   printf "  1024 x 1024                          %9.2f ms   %7.2f ms\n", o1 / 1000, n1 / 1000
   printf "  4096 x 4096                          %9.2f ms   %7.2f ms\n", o4 / 1000, n4 / 1000
-  ratio = o4 / n4
   growth = o4 / o1
   printf "4096 x 4096, paint13-script / bmptoppm: %6.2f   (target at most 0.7)\n", ratio
   printf "growth 1024^2 -> 4096^2, paint13-script: %5.1f x (target at most 20; bmptoppm %.1f x)\n",

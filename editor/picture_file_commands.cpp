@@ -86,13 +86,17 @@ void LoadBmpFile(const std::uint8_t* LoadFileName) {
   // Each pixel costs one look-up, made as its piece of the file arrives.
   std::uint8_t colors[256];
   picture_files::FindNearestColours(table, PaintClass::Palette, colors);
-  picture_files::BmpPixels pixels;
-  if (const picture_files::Refusal refusal = bmp.ReadPixels(pixels, colors)) {
+  if (const picture_files::Refusal refusal = bmp.OpenPixels(colors)) {
     ErrorMsg(refusal.message);
     return;
   }
   ReplaceCanvas(NewX, NewY);
-  // The file's rows, the bottom row first, turned into the canvas's columns.
-  picture_files::RowsToColumns(pixels.rows.data(), pixels.stride,
-                               picture_files::RowOrder::kBottomFirst, NewX, NewY, Paint->Cell);
+  // The file's rows, the bottom row first, turned into the canvas's
+  // columns a strip at a time. Should the file change before a strip is
+  // read again, the cells from there on stay as the new canvas has them.
+  picture_files::BmpStrip strip;
+  while (bmp.NextStrip(strip)) {
+    picture_files::RowsToColumns(strip.rows, strip.stride, picture_files::RowOrder::kBottomFirst,
+                                 NewX, strip.count, Paint->Cell, NewY - strip.first - strip.count);
+  }
 }

@@ -64,30 +64,35 @@ int BmpReader(const std::uint8_t* data, std::size_t size) {
   if (!Small(header.width, header.height)) return 0;
   ARGBQUAD colours[256];
   bmp.ReadColourTable(colours);
-  pf::BmpPixels pixels;
-  if (const pf::Refusal refusal = bmp.ReadPixels(pixels)) {
+  if (const pf::Refusal refusal = bmp.OpenPixels()) {
     Check(Is(refusal, pf::kNotBmp) || Is(refusal, pf::kNoMemoryForBmp));
     return 0;
   }
-  Check(pixels.stride == header.stride() &&
-        pixels.rows.size() == pixels.stride * static_cast<std::size_t>(header.height));
-
-  // Into column order and out again as an uncompressed file: the same
-  // size, colours and cells come back.
+  // The strips, as the editor takes them, into column order; every row
+  // once, bottom row first.
   Columns cells(header.width, header.height, 0);
-  pf::RowsToColumns(pixels.rows.data(), pixels.stride, pf::RowOrder::kBottomFirst, header.width,
-                    header.height, cells.get());
+  pf::BmpStrip strip;
+  int rows = 0;
+  while (bmp.NextStrip(strip)) {
+    Check(strip.first == rows && strip.count > 0 && strip.stride == header.stride());
+    rows += strip.count;
+    pf::RowsToColumns(strip.rows, strip.stride, pf::RowOrder::kBottomFirst, header.width,
+                      strip.count, cells.get(), header.height - rows);
+  }
+  Check(rows == header.height && !bmp.stopped());
+
+  // Out again as an uncompressed file: the same size, colours and cells
+  // come back.
   const pf::EncodedFile file = pf::EncodeBmp(header.width, header.height, cells.get(), colours);
   Check(file.ok());
   pf::MemoryBytes again(file.data(), file.size);
   const pf::DecodedBmp back = pf::DecodeBmp(again);
   Check(!back.refusal && back.header.width == header.width && back.header.height == header.height);
   Check(std::memcmp(back.colours, colours, sizeof colours) == 0);
-  for (std::size_t row = 0; row < static_cast<std::size_t>(header.height); ++row) {
-    Check(std::memcmp(back.pixels.rows.data() + row * pixels.stride,
-                      pixels.rows.data() + row * pixels.stride,
-                      static_cast<std::size_t>(header.width)) == 0);
-  }
+  Columns again_cells(header.width, header.height, 1);
+  pf::RowsToColumns(back.pixels.rows.data(), back.pixels.stride, pf::RowOrder::kBottomFirst,
+                    header.width, header.height, again_cells.get());
+  Check(again_cells == cells);
   return 0;
 }
 

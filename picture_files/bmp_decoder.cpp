@@ -75,39 +75,90 @@ void BmpDecoder::ReadColourTable(ARGBQUAD* table) {
   }
 }
 
-Refusal BmpDecoder::ReadPixels(BmpPixels& pixels, const std::uint8_t* table) {
-  pixels.stride = header_.stride();
-  pixels.rows = HeapBlock();
-  return header_.compression == bmp::kUncompressed ? ReadUncompressed(pixels, table)
-                                                   : ReadRle8(pixels, table);
+std::size_t BmpDecoder::area() const {
+  return header_.stride() * static_cast<std::size_t>(header_.height);
 }
 
-Refusal BmpDecoder::ReadUncompressed(BmpPixels& pixels, const std::uint8_t* table) {
-  HeapBlock rows(pixels.stride * static_cast<std::size_t>(header_.height));
-  if (!rows.ok()) return {kNoMemoryForBmp};
-  for (std::size_t done = 0; done < rows.size();) {
-    const std::size_t count = std::min(rows.size() - done, kPixelPieceBytes);
-    if (!source_.ReadAt(header_.pixel_offset + done, rows.data() + done, count)) return {kNotBmp};
-    if (table != nullptr) MapThroughTable(rows.data() + done, count, table);
-    done += count;
+Refusal BmpDecoder::OpenPixels(const std::uint8_t* table) {
+  table_ = table;
+  next_row_ = 0;
+  stopped_ = false;
+  return header_.compression == bmp::kUncompressed ? OpenUncompressed() : OpenRle8();
+}
+
+Refusal BmpDecoder::OpenUncompressed() {
+  const std::size_t stride = header_.stride();
+  const int whole_rows = static_cast<int>(std::max<std::size_t>(kPixelPieceBytes / stride, 1));
+  rows_in_block_ = std::min<int>(header_.height, whole_rows);
+  block_ = HeapBlock(static_cast<std::size_t>(rows_in_block_) * stride);
+  if (!block_.ok()) return {kNoMemoryForBmp};
+  // Every piece is read once before anything is handed over; an area that
+  // fits the block stays in it.
+  for (int row = 0; row < header_.height; row += rows_in_block_) {
+    const int count = std::min(rows_in_block_, header_.height - row);
+    if (!source_.ReadAt(header_.pixel_offset + static_cast<std::uint64_t>(row) * stride,
+                        block_.data(), static_cast<std::size_t>(count) * stride)) {
+      return {kNotBmp};
+    }
   }
-  pixels.rows = std::move(rows);
+  if (rows_in_block_ == header_.height && table_ != nullptr) {
+    MapThroughTable(block_.data(), block_.size(), table_);
+  }
   return {};
 }
 
-Refusal BmpDecoder::ReadRle8(BmpPixels& pixels, const std::uint8_t* table) {
-  HeapBlock rows(pixels.stride * static_cast<std::size_t>(header_.height));
-  if (!rows.ok()) return {kNoMemoryForBmp};
+Refusal BmpDecoder::OpenRle8() {
+  rows_in_block_ = header_.height;
+  block_ = HeapBlock(area());
+  if (!block_.ok()) return {kNoMemoryForBmp};
   const std::uint64_t data_bytes = source_.size() - header_.pixel_offset;
   HeapBlock piece(
       static_cast<std::size_t>(data_bytes < kRle8PieceBytes ? data_bytes : kRle8PieceBytes));
   if (!piece.ok()) return {kNoMemoryForBmp};
-  std::memset(rows.data(), 0, rows.size());
+  std::memset(block_.data(), 0, block_.size());
   ByteStream packed(source_, header_.pixel_offset, piece.data(), piece.size());
-  DecodeRle8(packed, rows.data(), pixels.stride, static_cast<std::size_t>(header_.width),
+  DecodeRle8(packed, block_.data(), header_.stride(), static_cast<std::size_t>(header_.width),
              static_cast<std::size_t>(header_.height));
   if (packed.failed()) return {kNotBmp};
-  if (table != nullptr) MapThroughTable(rows.data(), rows.size(), table);
+  if (table_ != nullptr) MapThroughTable(block_.data(), block_.size(), table_);
+  return {};
+}
+
+bool BmpDecoder::NextStrip(BmpStrip& strip) {
+  if (stopped_ || next_row_ >= header_.height || !block_.ok()) return false;
+  const std::size_t stride = header_.stride();
+  const int count = std::min(rows_in_block_, header_.height - next_row_);
+  if (rows_in_block_ < header_.height) {
+    // The second reading of an area larger than the block.
+    const std::size_t bytes = static_cast<std::size_t>(count) * stride;
+    if (!source_.ReadAt(header_.pixel_offset + static_cast<std::uint64_t>(next_row_) * stride,
+                        block_.data(), bytes)) {
+      stopped_ = true;
+      return false;
+    }
+    if (table_ != nullptr) MapThroughTable(block_.data(), bytes, table_);
+  }
+  strip = {block_.data(), stride, next_row_, count};
+  next_row_ += count;
+  return true;
+}
+
+Refusal BmpDecoder::ReadPixels(BmpPixels& pixels, const std::uint8_t* table) {
+  pixels.stride = header_.stride();
+  pixels.rows = HeapBlock();
+  if (const Refusal refusal = OpenPixels(table)) return refusal;
+  if (rows_in_block_ == header_.height) {
+    pixels.rows = std::move(block_);
+    return {};
+  }
+  HeapBlock rows(area());
+  if (!rows.ok()) return {kNoMemoryForBmp};
+  BmpStrip strip;
+  while (NextStrip(strip)) {
+    std::memcpy(rows.data() + static_cast<std::size_t>(strip.first) * strip.stride, strip.rows,
+                static_cast<std::size_t>(strip.count) * strip.stride);
+  }
+  if (stopped_) return {kNotBmp};
   pixels.rows = std::move(rows);
   return {};
 }

@@ -22,7 +22,7 @@ inline constexpr char kNot8BitBmp[] = "Sorry, not a 8-bit BMP";
 inline constexpr char kNoMemoryForBmp[] = "Sorry, not enough memory";
 
 // RLE8 data is read through a buffer of at most this many bytes, and an
-// uncompressed pixel area this many bytes at a time.
+// uncompressed pixel area through one of at most this many (whole rows).
 inline constexpr std::size_t kRle8PieceBytes = 64 * 1024;
 inline constexpr std::size_t kPixelPieceBytes = 256 * 1024;
 
@@ -44,6 +44,15 @@ struct BmpHeader {
 struct BmpPixels {
   HeapBlock rows;
   std::size_t stride = 0;
+};
+
+// Some of those rows: `count` rows from row `first` in file order (row 0
+// is the bottom row of the picture), `stride` bytes apart.
+struct BmpStrip {
+  const std::uint8_t* rows = nullptr;
+  std::size_t stride = 0;
+  int first = 0;
+  int count = 0;
 };
 
 class BmpDecoder {
@@ -69,20 +78,42 @@ class BmpDecoder {
   // does not hold, are black.
   void ReadColourTable(ARGBQUAD* table);
 
-  // The pixel area, in a block from the heap ("Sorry, not enough memory"
-  // when it cannot be had). RLE8 data is decoded onto index 0 and read
-  // through a second block of at most kRle8PieceBytes, only as far as the
-  // picture uses it. A read that fails refuses the file. With a `table`,
-  // each index i is stored as table[i] as it arrives, while its piece of
-  // the file is still in the cache.
+  // The pixel area, taken in two steps so that the file is refused, if it
+  // is, before the caller changes anything, and so that the pixels need
+  // not all be held at once.
+  //
+  // OpenPixels takes the memory ("Sorry, not enough memory" when it cannot
+  // be had) and reads the pixels; a read that fails refuses the file
+  // ("Not a BMP file format"). RLE8 data is decoded onto index 0, whole,
+  // and read through a second block of at most kRle8PieceBytes only as far
+  // as the picture uses it. An uncompressed area of up to kPixelPieceBytes
+  // is read whole; a larger one is read once through a block of that size
+  // to see that all of it can be read, and read again by NextStrip. With a
+  // `table` (256 entries, which must outlive the reading), each index i is
+  // handed over as table[i], mapped while its piece is in the cache.
+  Refusal OpenPixels(const std::uint8_t* table = nullptr);
+  // Then the pixels a strip at a time, bottom row first, until it returns
+  // false. A piece that cannot be read the second time (the file changed
+  // in between) ends the strips early: stopped() tells.
+  bool NextStrip(BmpStrip& strip);
+  bool stopped() const { return stopped_; }
+
+  // Both steps at once: the pixel area whole, in one more block from the
+  // heap unless it already lies in one.
   Refusal ReadPixels(BmpPixels& pixels, const std::uint8_t* table = nullptr);
 
  private:
-  Refusal ReadUncompressed(BmpPixels& pixels, const std::uint8_t* table);
-  Refusal ReadRle8(BmpPixels& pixels, const std::uint8_t* table);
+  Refusal OpenUncompressed();
+  Refusal OpenRle8();
+  std::size_t area() const;
 
   ByteSource& source_;
   BmpHeader header_;
+  const std::uint8_t* table_ = nullptr;
+  HeapBlock block_;  // the whole area, or one piece of whole rows
+  int rows_in_block_ = 0;
+  int next_row_ = 0;  // the next row NextStrip hands over
+  bool stopped_ = false;
 };
 
 // A whole file through every stage.

@@ -103,15 +103,16 @@ struct Rows {
 
 // Asks for the memory of the tile at (x0, y0) ahead of its copy: a line
 // of each of its rows and of each of its columns.
-void Prefetch(const Rows<const std::uint8_t>& rows, std::uint8_t* const* columns, int x0, int y0,
-              int w, int h) {
+void Prefetch(const Rows<const std::uint8_t>& rows, std::uint8_t* const* columns, int top, int x0,
+              int y0, int w, int h) {
   for (int j = 0; j < h; ++j) __builtin_prefetch(rows[y0 + j] + x0);
-  for (int i = 0; i < w; ++i) __builtin_prefetch(columns[x0 + i] + y0, 1);
+  for (int i = 0; i < w; ++i) __builtin_prefetch(columns[x0 + i] + top + y0, 1);
 }
 
-// The tile of w x h cells at (x0, y0), from rows to columns.
-void TileToColumns(const Rows<const std::uint8_t>& rows, std::uint8_t* const* columns, int x0,
-                   int y0, int w, int h) {
+// The tile of w x h cells at (x0, y0) of the rows, to the columns from
+// row top + y0 on.
+void TileToColumns(const Rows<const std::uint8_t>& rows, std::uint8_t* const* columns, int top,
+                   int x0, int y0, int w, int h) {
   const int whole_w = w / kBlock * kBlock;
   const int whole_h = h / kBlock * kBlock;
   for (int j = 0; j < whole_h; j += kBlock) {
@@ -120,7 +121,7 @@ void TileToColumns(const Rows<const std::uint8_t>& rows, std::uint8_t* const* co
       std::uint8_t* to[kBlock];
       for (int k = 0; k < kBlock; ++k) {
         from[k] = rows[y0 + j + k] + x0 + i;
-        to[k] = columns[x0 + i + k] + y0 + j;
+        to[k] = columns[x0 + i + k] + top + y0 + j;
       }
       TurnBlock(from, to);
     }
@@ -129,10 +130,10 @@ void TileToColumns(const Rows<const std::uint8_t>& rows, std::uint8_t* const* co
   // columns right of it.
   for (int j = whole_h; j < h; ++j) {
     const std::uint8_t* from = rows[y0 + j] + x0;
-    for (int i = 0; i < w; ++i) columns[x0 + i][y0 + j] = from[i];
+    for (int i = 0; i < w; ++i) columns[x0 + i][top + y0 + j] = from[i];
   }
   for (int i = whole_w; i < w; ++i) {
-    std::uint8_t* to = columns[x0 + i] + y0;
+    std::uint8_t* to = columns[x0 + i] + top + y0;
     for (int j = 0; j < whole_h; ++j) to[j] = rows[y0 + j][x0 + i];
   }
 }
@@ -163,11 +164,48 @@ void TileToRows(const std::uint8_t* const* columns, const Rows<std::uint8_t>& ro
   }
 }
 
+// From this many bytes on, a run is mapped two bytes at a time through a
+// table of the 65536 pairs, 128 KiB that take about as long to build as
+// half a megabyte takes to map a byte at a time.
+constexpr std::size_t kPairRun = 128 * 1024;
+
+// The pair table of `table`: entry (hi << 8 | lo) holds table[hi] << 8 |
+// table[lo]. One is kept, in static storage, and built again only for
+// another table, so that the pieces of one picture share it.
+const std::uint16_t* PairsOf(const std::uint8_t* table) {
+  alignas(64) static std::uint16_t pairs[65536];
+  static std::uint8_t built_for[256];
+  static bool built = false;
+  if (!built || std::memcmp(built_for, table, sizeof built_for) != 0) {
+    for (int hi = 0; hi < 256; ++hi) {
+      for (int lo = 0; lo < 256; ++lo) {
+        pairs[hi << 8 | lo] = static_cast<std::uint16_t>(table[hi] << 8 | table[lo]);
+      }
+    }
+    std::memcpy(built_for, table, sizeof built_for);
+    built = true;
+  }
+  return pairs;
+}
+
 }  // namespace
 
 void MapThroughTable(std::uint8_t* bytes, std::size_t count, const std::uint8_t* table) {
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
+    if (count >= kPairRun) {
+      // Two bytes a look-up: four for eight bytes.
+      const std::uint16_t* pairs = PairsOf(table);
+      for (; i + 8 <= count; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        const std::uint64_t mapped = std::uint64_t{pairs[word & 0xFFFF]} |
+                                     std::uint64_t{pairs[(word >> 16) & 0xFFFF]} << 16 |
+                                     std::uint64_t{pairs[(word >> 32) & 0xFFFF]} << 32 |
+                                     std::uint64_t{pairs[word >> 48]} << 48;
+        std::memcpy(bytes + i, &mapped, 8);
+      }
+    }
     // Eight at a time: one load and one store for eight look-ups.
     const auto at = [table](std::uint64_t word, int byte) {
       return std::uint64_t{table[(word >> (8 * byte)) & 0xFF]} << (8 * byte);
@@ -184,17 +222,17 @@ void MapThroughTable(std::uint8_t* bytes, std::size_t count, const std::uint8_t*
 }
 
 void RowsToColumns(const std::uint8_t* rows, std::size_t stride, RowOrder order, int width,
-                   int height, std::uint8_t* const* columns) {
+                   int height, std::uint8_t* const* columns, int top) {
   const Rows<const std::uint8_t> picture(rows, stride, order, height);
   for (int y0 = 0; y0 < height; y0 += kTileRows) {
     const int h = std::min(kTileRows, height - y0);
     for (int x0 = 0; x0 < width; x0 += kTileColumns) {
       const int w = std::min(kTileColumns, width - x0);
       if (x0 + kTileColumns < width) {
-        Prefetch(picture, columns, x0 + kTileColumns, y0,
+        Prefetch(picture, columns, top, x0 + kTileColumns, y0,
                  std::min(kTileColumns, width - x0 - kTileColumns), h);
       }
-      TileToColumns(picture, columns, x0, y0, w, h);
+      TileToColumns(picture, columns, top, x0, y0, w, h);
     }
   }
 }

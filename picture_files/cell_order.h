@@ -15,13 +15,16 @@ namespace picture_files {
 enum class RowOrder { kTopFirst, kBottomFirst };
 
 // bytes[i] = table[bytes[i]] for every i below `count`, front to back.
+// Long runs go two bytes a look-up, through a table of pairs kept from one
+// call to the next (in static storage: one caller at a time).
 void MapThroughTable(std::uint8_t* bytes, std::size_t count, const std::uint8_t* table);
 
-// columns[cx][cy] = the byte of column cx in picture row cy of `rows`
-// (`height` rows of `stride` bytes, in `order`), for every cx below
-// `width` and cy below `height`.
+// columns[cx][top + cy] = the byte of column cx in picture row cy of
+// `rows` (`height` rows of `stride` bytes, in `order`), for every cx below
+// `width` and cy below `height`: the rows land from row `top` of the
+// columns on.
 void RowsToColumns(const std::uint8_t* rows, std::size_t stride, RowOrder order, int width,
-                   int height, std::uint8_t* const* columns);
+                   int height, std::uint8_t* const* columns, int top = 0);
 
 // The other way: picture row cy of `rows` gets columns[cx][cy] at byte cx,
 // for every cx below `width`; the bytes of a row past `width` are left as

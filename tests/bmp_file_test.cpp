@@ -486,6 +486,26 @@ TEST_F(BmpFileTest, LoadsPixelAreaAbove64KiB) {
   }
 }
 
+TEST_F(BmpFileTest, LoadsPixelAreaLargerThanOneReadingBlock) {
+  // 702 x 500: stride 704, 352,000 bytes of pixels, more than the 256 KiB
+  // that the reader reads at a time; every cell is checked.
+  BmpFields s{.width = 702, .height = 500, .table = ScreenTable(), .pixels = {}};
+  for (int row = 0; row < 500; ++row) {
+    for (int col = 0; col < 704; ++col) {
+      s.pixels.push_back(col < 702 ? static_cast<std::uint8_t>(row * 3 + col) : 0xEE);
+    }
+  }
+  LoadAccepted(WriteFile("larger.bmp", BuildBmp(s)));
+  ASSERT_EQ(Paint->x, 702);
+  ASSERT_EQ(Paint->y, 500);
+  for (int cx = 0; cx < 702; ++cx) {
+    for (int cy = 0; cy < 500; ++cy) {
+      const int file_row = 499 - cy;
+      ASSERT_EQ(Paint->Cell[cx][cy], Mapped((file_row * 3 + cx) & 0xFF)) << cx << ", " << cy;
+    }
+  }
+}
+
 // --- Reader: rejections -----------------------------------------------------
 
 struct RejectCase {

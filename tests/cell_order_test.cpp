@@ -143,21 +143,26 @@ TEST(CellOrder, NothingIsCopiedForAnEmptyPicture) {
 }
 
 TEST(CellOrder, MapThroughTableMapsEveryByteOnce) {
-  // A table that moves every index, so a byte mapped twice or not at all
-  // shows; counts and starts on either side of the eight-byte steps.
-  std::uint8_t table[256];
-  for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(i * 5 + 1);
-  for (std::size_t start : {0u, 1u, 3u}) {
-    for (std::size_t count : {0u, 1u, 7u, 8u, 9u, 16u, 23u, 256u}) {
-      std::vector<std::uint8_t> bytes(start + count + kGuardBytes, kGuard);
-      for (std::size_t i = 0; i < count; ++i) bytes[start + i] = static_cast<std::uint8_t>(i * 3);
-      picture_files::MapThroughTable(bytes.data() + start, count, table);
-      for (std::size_t i = 0; i < start; ++i) ASSERT_EQ(bytes[i], kGuard);
-      for (std::size_t i = 0; i < count; ++i) {
-        ASSERT_EQ(bytes[start + i], table[static_cast<std::uint8_t>(i * 3)])
-            << "start " << start << ", count " << count << ", byte " << i;
+  // Tables that move every index, so a byte mapped twice or not at all
+  // shows; counts and starts on either side of the eight-byte steps, and
+  // runs long enough to go through the table of pairs, with a second table
+  // after the first, which must not be mapped with the pairs of the first.
+  for (const int factor : {5, 3}) {
+    std::uint8_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(i * factor + 1);
+    for (std::size_t start : {0u, 1u, 3u}) {
+      for (std::size_t count : {0u, 1u, 7u, 8u, 9u, 16u, 23u, 256u, 131071u, 131072u, 131081u}) {
+        std::vector<std::uint8_t> bytes(start + count + kGuardBytes, kGuard);
+        for (std::size_t i = 0; i < count; ++i) bytes[start + i] = static_cast<std::uint8_t>(i * 3);
+        picture_files::MapThroughTable(bytes.data() + start, count, table);
+        for (std::size_t i = 0; i < start; ++i) ASSERT_EQ(bytes[i], kGuard);
+        for (std::size_t i = 0; i < count; ++i) {
+          ASSERT_EQ(bytes[start + i], table[static_cast<std::uint8_t>(i * 3)])
+              << "factor " << factor << ", start " << start << ", count " << count << ", byte "
+              << i;
+        }
+        for (std::size_t i = start + count; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], kGuard);
       }
-      for (std::size_t i = start + count; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], kGuard);
     }
   }
 }

@@ -54,6 +54,7 @@ class CountingFile final : public pf::ByteSource {
 
   std::uint64_t furthest() const { return furthest_; }
   std::uint64_t longest() const { return longest_; }
+  void fail_from(std::uint64_t offset) { fail_from_ = offset; }
 
  private:
   Bytes head_;
@@ -236,23 +237,86 @@ TEST(BmpDecoder, Rle8UnreadablePastItsEndIsNotRead) {
   EXPECT_EQ(RowsOf(bmp.pixels), kRows5x3);
 }
 
-TEST(BmpDecoder, UncompressedPixelsAreReadInPieces) {
-  // 1024 x 300: 307,200 bytes of pixels, two pieces.
+// 1024 x 300, row r all r: 307,200 bytes of pixels, more than one block.
+Bytes Rows1024x300() {
   Bytes pixels(1024 * 300);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i / 1024);
-  CountingFile file(
-      BuildBmp({.width = 1024, .height = 300, .table = GreyTable(), .pixels = pixels}));
+  return BuildBmp({.width = 1024, .height = 300, .table = GreyTable(), .pixels = pixels});
+}
+
+TEST(BmpDecoder, UncompressedPixelsAreReadInPieces) {
+  const Bytes bmp_file = Rows1024x300();
+  CountingFile file(bmp_file);
   const pf::DecodedBmp bmp = pf::DecodeBmp(file);
   ASSERT_FALSE(bmp.refusal) << bmp.refusal.message;
-  EXPECT_EQ(RowsOf(bmp.pixels), pixels);
+  EXPECT_EQ(RowsOf(bmp.pixels), Bytes(bmp_file.begin() + kPixelsAt, bmp_file.end()));
   EXPECT_LE(file.longest(), pf::kPixelPieceBytes);
 
-  CountingFile failing(
-      BuildBmp({.width = 1024, .height = 300, .table = GreyTable(), .pixels = pixels}), 0,
-      kPixelsAt + pixels.size() - 1);
+  // The last byte cannot be read: refused before any pixel is handed over.
+  CountingFile failing(bmp_file, 0, bmp_file.size() - 1);
   const pf::DecodedBmp refused = pf::DecodeBmp(failing);
   ASSERT_TRUE(refused.refusal);
   EXPECT_STREQ(refused.refusal.message, "Not a BMP file format");
+}
+
+TEST(BmpDecoder, LargeAreaIsReadTwiceAndHandedOverInStripsOfWholeRows) {
+  std::uint8_t table[256];
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(i ^ 0x55);
+  CountingFile file(Rows1024x300());
+  pf::BmpDecoder bmp(file);
+  ASSERT_FALSE(bmp.ReadHeaders());
+  const std::uint64_t requests = pc::heap_requests();
+  ASSERT_FALSE(bmp.OpenPixels(table));
+  EXPECT_EQ(pc::heap_requests() - requests, 1u) << "one block for the pieces";
+  EXPECT_EQ(file.furthest(), kPixelsAt + 1024 * 300) << "all of it is read before any strip";
+  int next = 0;
+  pf::BmpStrip strip;
+  while (bmp.NextStrip(strip)) {
+    ASSERT_EQ(strip.first, next);
+    ASSERT_GT(strip.count, 0);
+    ASSERT_LE(static_cast<std::size_t>(strip.count) * 1024, pf::kPixelPieceBytes);
+    for (int r = 0; r < strip.count; ++r) {
+      for (std::size_t x = 0; x < 1024; x += 101) {
+        ASSERT_EQ(strip.rows[static_cast<std::size_t>(r) * strip.stride + x],
+                  table[static_cast<std::uint8_t>(strip.first + r)])
+            << "row " << strip.first + r;
+      }
+    }
+    next += strip.count;
+  }
+  EXPECT_EQ(next, 300);
+  EXPECT_FALSE(bmp.stopped());
+  EXPECT_LE(file.longest(), pf::kPixelPieceBytes);
+}
+
+TEST(BmpDecoder, SmallAreaIsReadOnceAndHandedOverAsOneStrip) {
+  const Bytes file = Good3x2();
+  pf::MemoryBytes bytes(file.data(), file.size());
+  pf::BmpDecoder bmp(bytes);
+  ASSERT_FALSE(bmp.ReadHeaders());
+  ASSERT_FALSE(bmp.OpenPixels());
+  pf::BmpStrip strip;
+  ASSERT_TRUE(bmp.NextStrip(strip));
+  EXPECT_EQ(strip.first, 0);
+  EXPECT_EQ(strip.count, 2);
+  EXPECT_EQ(strip.stride, 4u);
+  EXPECT_EQ(Bytes(strip.rows, strip.rows + 8), Bytes(8, 7));
+  EXPECT_FALSE(bmp.NextStrip(strip));
+}
+
+TEST(BmpDecoder, StripThatCannotBeReadAgainEndsTheStrips) {
+  CountingFile file(Rows1024x300());
+  pf::BmpDecoder bmp(file);
+  ASSERT_FALSE(bmp.ReadHeaders());
+  ASSERT_FALSE(bmp.OpenPixels());
+  // The file changes after the first reading: its last rows are gone.
+  file.fail_from(kPixelsAt + 1024 * 299);
+  int rows = 0;
+  pf::BmpStrip strip;
+  while (bmp.NextStrip(strip)) rows += strip.count;
+  EXPECT_TRUE(bmp.stopped());
+  EXPECT_GT(rows, 0);
+  EXPECT_LT(rows, 300);
 }
 
 struct MappingCase {
