@@ -169,8 +169,8 @@ void BM_DecodeBmp(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeBmp)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
-// The decoder and what the editor does after it: the colours mapped while
-// the pixels are read, then the rows turned into columns.
+// The decoder as the editor uses it: the colours mapped as the pixels are
+// read, and the rows turned into columns a strip at a time.
 void BM_DecodeBmpIntoColumns(benchmark::State& state) {
   Picture picture(static_cast<int>(state.range(0)));
   const picture_files::EncodedFile file = picture_files::EncodeBmp(
@@ -182,11 +182,13 @@ void BM_DecodeBmpIntoColumns(benchmark::State& state) {
   for (auto _ : state) {
     picture_files::MemoryBytes bytes(file.data(), file.size);
     picture_files::BmpDecoder bmp(bytes);
-    picture_files::BmpPixels pixels;
-    if (bmp.ReadHeaders() || bmp.ReadPixels(pixels, colors)) std::abort();
-    picture_files::RowsToColumns(pixels.rows.data(), pixels.stride,
-                                 picture_files::RowOrder::kBottomFirst, canvas.side(),
-                                 canvas.side(), canvas.columns());
+    if (bmp.ReadHeaders() || bmp.OpenPixels(colors)) std::abort();
+    picture_files::BmpStrip strip;
+    while (bmp.NextStrip(strip)) {
+      picture_files::RowsToColumns(strip.rows, strip.stride, picture_files::RowOrder::kBottomFirst,
+                                   canvas.side(), strip.count, canvas.columns(),
+                                   canvas.side() - strip.first - strip.count);
+    }
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
