@@ -1,5 +1,7 @@
 // The picture files on a 1024 x 1024 canvas: saving and loading BMP and
-// PIC, and the nearest-colour table that every BMP load builds.
+// PIC, and the nearest-colour table that every BMP load builds; then the
+// decoders alone on bytes in memory, and the copies between row and column
+// order, at 1024 x 1024 and 4096 x 4096.
 //
 // The loads include the construction of the new canvas, which draws the
 // editor screen, as they do in the editor. PAINT13_BENCH_BMP names another
@@ -9,13 +11,21 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GMODE_13/GMODE_13.h"
 #include "editor/paint_class.h"
+#include "editor/picture_file_commands.h"
+#include "picture_files/bmp_decoder.h"
+#include "picture_files/bmp_encoder.h"
+#include "picture_files/byte_source.h"
+#include "picture_files/cell_order.h"
 #include "picture_files/nearest_colour.h"
-#include "picture_files/picture_files.h"
+#include "picture_files/pic_decoder.h"
+#include "picture_files/pic_encoder.h"
 #include "platform/machine.h"
 
 namespace {
@@ -117,5 +127,159 @@ void BM_FindNearestColours(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FindNearestColours)->Unit(benchmark::kMicrosecond);
+
+// --- The decoders alone, on bytes in memory -------------------------------------
+
+// A side x side picture in column order, as the canvas keeps it.
+class Picture {
+ public:
+  explicit Picture(int side) : side_(side), cells_(static_cast<std::size_t>(side) * side) {
+    for (int cx = 0; cx < side; ++cx) {
+      columns_.push_back(cells_.data() + static_cast<std::size_t>(cx) * side);
+      for (int cy = 0; cy < side; ++cy)
+        columns_.back()[cy] = static_cast<std::uint8_t>((cx * 7 + cy * 13) ^ (cx >> 3));
+    }
+    for (int i = 0; i < 256; ++i) {
+      palette_[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                     static_cast<std::uint8_t>(i * 3), 0};
+    }
+  }
+  std::int16_t side() const { return static_cast<std::int16_t>(side_); }
+  std::uint8_t* const* columns() { return columns_.data(); }
+  const ARGBQUAD* palette() const { return palette_; }
+
+ private:
+  int side_;
+  std::vector<std::uint8_t> cells_;
+  std::vector<std::uint8_t*> columns_;
+  ARGBQUAD palette_[256];
+};
+
+void BM_DecodeBmp(benchmark::State& state) {
+  Picture picture(static_cast<int>(state.range(0)));
+  const picture_files::EncodedFile file = picture_files::EncodeBmp(
+      picture.side(), picture.side(), picture.columns(), picture.palette());
+  if (!file.ok()) std::abort();
+  for (auto _ : state) {
+    picture_files::MemoryBytes bytes(file.data(), file.size);
+    const picture_files::DecodedBmp bmp = picture_files::DecodeBmp(bytes);
+    benchmark::DoNotOptimize(bmp.pixels.rows.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size));
+}
+BENCHMARK(BM_DecodeBmp)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// The decoder as the editor uses it: the colours mapped as the pixels are
+// read, and the rows turned into columns a strip at a time.
+void BM_DecodeBmpIntoColumns(benchmark::State& state) {
+  Picture picture(static_cast<int>(state.range(0)));
+  const picture_files::EncodedFile file = picture_files::EncodeBmp(
+      picture.side(), picture.side(), picture.columns(), picture.palette());
+  if (!file.ok()) std::abort();
+  Picture canvas(static_cast<int>(state.range(0)));
+  std::uint8_t colors[256];
+  for (int i = 0; i < 256; ++i) colors[i] = static_cast<std::uint8_t>(255 - i);
+  for (auto _ : state) {
+    picture_files::MemoryBytes bytes(file.data(), file.size);
+    picture_files::BmpDecoder bmp(bytes);
+    if (bmp.ReadHeaders() || bmp.OpenPixels(colors)) std::abort();
+    picture_files::BmpStrip strip;
+    while (bmp.NextStrip(strip)) {
+      picture_files::RowsToColumns(strip.rows, strip.stride, picture_files::RowOrder::kBottomFirst,
+                                   canvas.side(), strip.count, canvas.columns(),
+                                   canvas.side() - strip.first - strip.count);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+}
+BENCHMARK(BM_DecodeBmpIntoColumns)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// RLE8 data of runs of 16 pixels, two bytes each, with a line end per row.
+void BM_DecodeBmpRle8(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  std::vector<std::uint8_t> file(1078, 0);
+  const auto put32 = [&file](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) file[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(10, 1078);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(side));
+  put32(22, static_cast<std::uint32_t>(side));
+  file[28] = 8;
+  put32(30, 1);
+  for (int row = 0; row < side; ++row) {
+    for (int x = 0; x < side; x += 16)
+      file.insert(file.end(), {16, static_cast<std::uint8_t>(x + row)});
+    file.insert(file.end(), {0, 0});
+  }
+  file.insert(file.end(), {0, 1});
+  for (auto _ : state) {
+    picture_files::MemoryBytes bytes(file.data(), file.size());
+    const picture_files::DecodedBmp bmp = picture_files::DecodeBmp(bytes);
+    if (bmp.refusal) std::abort();
+    benchmark::DoNotOptimize(bmp.pixels.rows.data());
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_DecodeBmpRle8)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+void BM_DecodePic(benchmark::State& state) {
+  Picture picture(static_cast<int>(state.range(0)));
+  const picture_files::EncodedFile file =
+      picture_files::EncodePic(picture.side(), picture.side(), picture.columns());
+  if (!file.ok()) std::abort();
+  Picture canvas(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    picture_files::MemoryBytes bytes(file.data(), file.size);
+    picture_files::PicDecoder pic(bytes);
+    if (pic.ReadHeader()) std::abort();
+    pic.ReadCells(canvas.columns());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size));
+}
+BENCHMARK(BM_DecodePic)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeBmp(benchmark::State& state) {
+  Picture picture(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const picture_files::EncodedFile file = picture_files::EncodeBmp(
+        picture.side(), picture.side(), picture.columns(), picture.palette());
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+}
+BENCHMARK(BM_EncodeBmp)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// The turn alone, and the same bytes copied straight: the floor.
+void BM_RowsToColumns(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(side) * side);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 7);
+  Picture canvas(side);
+  for (auto _ : state) {
+    picture_files::RowsToColumns(rows.data(), static_cast<std::size_t>(side),
+                                 picture_files::RowOrder::kBottomFirst, side, side,
+                                 canvas.columns());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
+}
+BENCHMARK(BM_RowsToColumns)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+void BM_CopyFloor(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) * state.range(0);
+  std::vector<std::uint8_t> from(bytes, 1);
+  std::vector<std::uint8_t> to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_CopyFloor)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 }  // namespace

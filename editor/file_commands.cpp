@@ -5,8 +5,8 @@
 #include "editor/editor_screen.h"
 #include "editor/file_type.h"
 #include "editor/paint_class.h"
+#include "editor/picture_file_commands.h"
 #include "editor/prompt.h"
-#include "picture_files/picture_files.h"
 #include "platform/dos_services.h"
 
 void New() {

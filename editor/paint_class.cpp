@@ -1,6 +1,8 @@
 // Construction and destruction of the canvas.
 #include "editor/paint_class.h"
 
+#include <cstring>
+
 #include "platform/console.h"
 #include "platform/dos_services.h"
 #include "platform/heap.h"
@@ -13,14 +15,6 @@ std::int16_t PaintClass::CurrentColor = 0;
 PaintClass* Paint = nullptr;
 std::int16_t DefinedColor[16];
 
-namespace {
-
-// The column table is one request of x * 4 bytes counted in 16 bits, so it
-// can describe at most this many columns.
-constexpr std::int16_t kMaxColumns = 65535 / 4;
-
-}  // namespace
-
 void CanvasMemoryFailure(std::int16_t x, std::int16_t y) {
   pc::textmode(3);
   pc::console_printf("Sorry, not enough memory to make %d * %d image", x, y);
@@ -28,7 +22,7 @@ void CanvasMemoryFailure(std::int16_t x, std::int16_t y) {
 }
 
 PaintClass::PaintClass(std::int16_t Argx, std::int16_t Argy) : x(Argx), y(Argy), Cell(nullptr) {
-  if (x > kMaxColumns) CanvasMemoryFailure(x, y);
+  if (x > MaxColumns) CanvasMemoryFailure(x, y);
   const std::size_t columns = x > 0 ? static_cast<std::size_t>(x) : 0;
   Cell = static_cast<std::uint8_t**>(pc::heap_alloc(columns * sizeof(std::uint8_t*)));
   if (Cell == nullptr) CanvasMemoryFailure(x, y);
@@ -56,9 +50,9 @@ PaintClass::~PaintClass() {
 }
 
 void PaintClass::SetCell(int Color) {
-  for (std::int16_t cx = 0; cx < x; ++cx) {
-    for (std::int16_t cy = 0; cy < y; ++cy) Cell[cx][cy] = static_cast<std::uint8_t>(Color);
-  }
+  const std::size_t rows = y > 0 ? static_cast<std::size_t>(y) : 0;
+  for (std::int16_t cx = 0; cx < x; ++cx)
+    std::memset(Cell[cx], static_cast<std::uint8_t>(Color), rows);
 }
 
 void* PaintClass::operator new(std::size_t bytes) noexcept { return pc::heap_alloc(bytes); }

@@ -18,9 +18,12 @@ class PaintClass {
 
   static ARGBQUAD Palette[256];                // the screen palette, read at start-up
   static constexpr std::int16_t CellSize = 4;  // side of a magnified cell
-  static std::int16_t MinimizedTop;            // top edge of the preview
-  static std::int16_t MinimizedLeft;           // left edge of the preview
-  static std::int16_t CurrentColor;            // the colour the user paints with
+  // The most columns a canvas can have: its column table is one request
+  // of x * 4 bytes counted in 16 bits. A wider one ends the program.
+  static constexpr std::int16_t MaxColumns = 65535 / 4;
+  static std::int16_t MinimizedTop;   // top edge of the preview
+  static std::int16_t MinimizedLeft;  // left edge of the preview
+  static std::int16_t CurrentColor;   // the colour the user paints with
 
   // Builds a canvas of Argx columns and Argy rows, every cell colour 15,
   // resets the settings and draws the whole editor screen. A canvas whose

@@ -7,15 +7,20 @@
 
 namespace fuzz {
 
-// The editor as start-up leaves it: the screen, the palette, the pointer
-// and a new 20 x 20 canvas in Paint (the one there before is deleted).
-void ResetEditor();
+// Pictures of more cells than this are judged by their headers alone, as a
+// caller of the decoders may: the size is known before any memory is taken,
+// and decoding more only makes the run slow without reaching other code.
+inline constexpr std::uint64_t kMaxCells = std::uint64_t{1} << 14;
 
-// Loads `data` as a BMP file, as a PIC file, or parses it as a script of
-// the headless runner. Each runs the real reader on the headless machine
-// and checks that a rejected file leaves the canvas as it was.
+// Decodes `data` as a BMP file or as a PIC file with the decoders of
+// picture_files/ alone, no editor behind them, and checks what a decoder
+// promises: a refusal with one of the format's messages, or a picture of
+// the size its header gave that encodes and decodes back to itself. Each
+// returns 0; a broken promise aborts.
 int BmpReader(const std::uint8_t* data, std::size_t size);
 int PicReader(const std::uint8_t* data, std::size_t size);
+
+// Parses `data` as a script of the headless runner.
 int ScriptParser(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz

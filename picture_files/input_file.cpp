@@ -48,19 +48,4 @@ bool InputFile::ReadAt(std::uint64_t offset, void* into, std::size_t count) {
   return true;
 }
 
-bool InputFile::Refill() {
-  if (fd_ < 0 || at_end_) return false;
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      at_end_ = true;
-      return false;
-    }
-    next_ = 0;
-    end_ = static_cast<std::size_t>(got);
-    return true;
-  }
-}
-
 }  // namespace picture_files

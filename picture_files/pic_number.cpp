@@ -12,25 +12,25 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-PicNumber ReadPicNumber(InputFile& file) {
+PicNumber ReadPicNumber(ByteStream& text) {
   PicNumber number;
-  int c = file.Peek();
+  int c = text.Peek();
   while (IsSpace(c)) {
-    file.Advance();
-    c = file.Peek();
+    text.Advance();
+    c = text.Peek();
   }
   bool negative = false;
   if (c == '+' || c == '-') {
     // A sign is taken only when a digit follows it; the stream is read one
     // byte ahead at most, so look past the sign without moving.
     const int sign = c;
-    file.Advance();
-    if (!IsDigit(file.Peek())) {
-      file.Unread(sign);
+    text.Advance();
+    if (!IsDigit(text.Peek())) {
+      text.Unread(sign);
       return number;
     }
     negative = sign == '-';
-    c = file.Peek();
+    c = text.Peek();
   }
   if (!IsDigit(c)) return number;
   std::uint32_t low = 0;     // the value modulo 65536
@@ -40,8 +40,8 @@ PicNumber ReadPicNumber(InputFile& file) {
     low = (low * 10 + digit) & 0xFFFF;
     capped = capped * 10 + digit;
     if (capped > 32768) capped = 32768;
-    file.Advance();
-    c = file.Peek();
+    text.Advance();
+    c = text.Peek();
   }
   number.read = true;
   number.bits = static_cast<std::uint16_t>(negative ? (0x10000 - low) & 0xFFFF : low);

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "picture_files/input_file.h"
+#include "picture_files/byte_stream.h"
 
 namespace picture_files {
 
@@ -18,7 +18,7 @@ struct PicNumber {
   bool above_32767 = false;  // the digits' value is more than 32767
 };
 
-PicNumber ReadPicNumber(InputFile& file);
+PicNumber ReadPicNumber(ByteStream& text);
 
 // The number as a width or a height: its 16 bits as a signed number, or -1
 // for a value above 32767, which no size can have; 0 when none was read.

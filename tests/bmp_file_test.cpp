@@ -24,20 +24,21 @@
 
 #include "GMODE_13/GMODE_13.h"
 #include "editor/paint_class.h"
+#include "editor/picture_file_commands.h"
 #include "picture_files/nearest_colour.h"
-#include "picture_files/picture_files.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/vga_palette.h"
+#include "support/bmp_bytes.h"
 #include "support/key_poll_camera.h"
 #include "support/screen_diff.h"
 
 namespace {
 
+using test_support::Bytes;
 using test_support::Screen;
-using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t kEnterKey = 0x1C0D;
 constexpr char kNotBmp[] = "Not a BMP file format";
@@ -53,61 +54,11 @@ struct CaseName {
 
 using test_support::KeyPollCamera;
 
-void Put16(Bytes& b, std::size_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (std::size_t k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
-}
-
-struct Rgb {
-  std::uint8_t r, g, b;
-};
-
-// A BMP file laid out field by field. The colour table follows the
-// information header; the pixel data starts at `off_bits` (0: right after
-// the table), the gap before it filled with 0xEE.
-struct BmpFields {
-  std::uint32_t info_size = 40;
-  std::int32_t width = 1;
-  std::int32_t height = 1;
-  std::uint16_t bit_count = 8;
-  std::uint32_t compression = 0;
-  std::uint32_t clr_used = 0;
-  std::vector<Rgb> table;  // entries written into the file
-  std::uint32_t off_bits = 0;
-  Bytes pixels;
-};
-
-Bytes BuildBmp(const BmpFields& s) {
-  const std::size_t table_at = 14 + s.info_size;
-  const std::size_t table_end = table_at + 4 * s.table.size();
-  const std::size_t pixels_at = s.off_bits != 0 ? s.off_bits : table_end;
-  Bytes b(std::max(table_end, pixels_at) + s.pixels.size(), 0);
-  if (pixels_at > table_end) std::fill(b.begin() + table_end, b.begin() + pixels_at, 0xEE);
-  b[0] = 'B';
-  b[1] = 'M';
-  Put32(b, 2, static_cast<std::uint32_t>(b.size()));
-  Put32(b, 10, static_cast<std::uint32_t>(pixels_at));
-  if (s.info_size >= 4) Put32(b, 14, s.info_size);
-  if (s.info_size >= 40) {
-    Put32(b, 18, static_cast<std::uint32_t>(s.width));
-    Put32(b, 22, static_cast<std::uint32_t>(s.height));
-    Put16(b, 26, 1);
-    Put16(b, 28, s.bit_count);
-    Put32(b, 30, s.compression);
-    Put32(b, 34, static_cast<std::uint32_t>(s.pixels.size()));
-    Put32(b, 46, s.clr_used);
-  }
-  for (std::size_t i = 0; i < s.table.size(); ++i) {
-    b[table_at + 4 * i] = s.table[i].b;
-    b[table_at + 4 * i + 1] = s.table[i].g;
-    b[table_at + 4 * i + 2] = s.table[i].r;
-  }
-  std::copy(s.pixels.begin(), s.pixels.end(), b.begin() + static_cast<std::ptrdiff_t>(pixels_at));
-  return b;
-}
+using test_support::BmpFields;
+using test_support::BuildBmp;
+using test_support::Put16;
+using test_support::Put32;
+using test_support::Rgb;
 
 // The screen palette as mode 13h loads it: 6-bit DAC values times 4.
 Rgb ScreenColour(int k) {
@@ -531,6 +482,26 @@ TEST_F(BmpFileTest, LoadsPixelAreaAbove64KiB) {
     for (int cx : {0, 7, 299}) {
       const int file_row = 299 - cy;
       EXPECT_EQ(Paint->Cell[cx][cy], Mapped((file_row ^ cx) & 0xFF)) << cx << ", " << cy;
+    }
+  }
+}
+
+TEST_F(BmpFileTest, LoadsPixelAreaLargerThanOneReadingBlock) {
+  // 702 x 500: stride 704, 352,000 bytes of pixels, more than the 256 KiB
+  // that the reader reads at a time; every cell is checked.
+  BmpFields s{.width = 702, .height = 500, .table = ScreenTable(), .pixels = {}};
+  for (int row = 0; row < 500; ++row) {
+    for (int col = 0; col < 704; ++col) {
+      s.pixels.push_back(col < 702 ? static_cast<std::uint8_t>(row * 3 + col) : 0xEE);
+    }
+  }
+  LoadAccepted(WriteFile("larger.bmp", BuildBmp(s)));
+  ASSERT_EQ(Paint->x, 702);
+  ASSERT_EQ(Paint->y, 500);
+  for (int cx = 0; cx < 702; ++cx) {
+    for (int cy = 0; cy < 500; ++cy) {
+      const int file_row = 499 - cy;
+      ASSERT_EQ(Paint->Cell[cx][cy], Mapped((file_row * 3 + cx) & 0xFF)) << cx << ", " << cy;
     }
   }
 }

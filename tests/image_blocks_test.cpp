@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct Case {
   std::uint8_t value;
   int seed;  // varies the screen's pattern
 };
+// Shown by its name, so that a test's listed name stays the same from build
+// to build.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::uint8_t pattern(std::size_t offset, int seed) {
   const std::size_t x = offset % 320;

@@ -25,7 +25,7 @@
 
 #include "GMODE_13/GMODE_13.h"
 #include "editor/paint_class.h"
-#include "picture_files/picture_files.h"
+#include "editor/picture_file_commands.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 #include "platform/vga_palette.h"

@@ -37,7 +37,7 @@
 
 #include "GMODE_13/GMODE_13.h"
 #include "editor/paint_class.h"
-#include "picture_files/picture_files.h"
+#include "editor/picture_file_commands.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
