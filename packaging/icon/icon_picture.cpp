@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "picture_files/byte_stream.h"
 #include "picture_files/input_file.h"
 #include "picture_files/pic_number.h"
 #include "platform/vga_palette.h"
@@ -73,11 +74,13 @@ bool write_png_to(std::FILE* file, const IndexedPicture& picture, png_bytep* row
 }  // namespace
 
 std::optional<IndexedPicture> read_pic(const std::string& path, std::string* error) {
-  picture_files::InputFile file(path.c_str());
-  if (!file.is_open()) {
+  picture_files::InputFile source(path.c_str());
+  if (!source.is_open()) {
     *error = path + ": " + std::strerror(errno);
     return std::nullopt;
   }
+  std::uint8_t buffer[4096];
+  picture_files::ByteStream file(source, 0, buffer, sizeof buffer);
   IndexedPicture picture;
   picture.width = picture_files::PicSize(picture_files::ReadPicNumber(file));
   picture.height = picture_files::PicSize(picture_files::ReadPicNumber(file));
