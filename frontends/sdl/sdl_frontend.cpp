@@ -20,6 +20,10 @@ constexpr int kDefaultRefreshHz = 60;
 
 }  // namespace
 
+SdlFrontend::SdlFrontend()
+    : desktop_(
+          [](const std::string& text) { std::fprintf(stderr, "paint13: %s\n", text.c_str()); }) {}
+
 SdlFrontend::~SdlFrontend() { close(); }
 
 bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
@@ -103,8 +107,10 @@ void SdlFrontend::poll(PollKind kind) {
   // Only what SDL has queued: the window system is asked for new events
   // when this poll waits (a poll that returns at once need not ask).
   drain();
+  desktop_.poll(kind);
   const bool pending = present_if_due();
-  if (news_.fresh(kind)) {
+  // While keys are being typed for the user, the program is not kept waiting.
+  if (news_.fresh(kind) || desktop_.busy()) {
     news_.take(kind);
     frame_checked_ = false;  // the program runs again
     return;
@@ -200,6 +206,12 @@ void SdlFrontend::handle(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       text_input(event.text.text);
       break;
+    case SDL_DROPFILE:
+      if (event.drop.file != nullptr) {
+        desktop_.dropped(event.drop.file);
+        SDL_free(event.drop.file);
+      }
+      break;
     case SDL_MOUSEMOTION:
       pointer_moved(event.motion.x, event.motion.y);
       break;
@@ -227,6 +239,7 @@ void SdlFrontend::key_down(const SDL_KeyboardEvent& key) {
     swallowed_key_ = k.scancode;
     return;
   }
+  if (paste_key(key)) return;
   // A held key repeats as the keyboard's typematic does: its make code
   // again, and its key word again (a key word that comes as text follows).
   last_make_code_ = make_code(k.scancode);
@@ -239,6 +252,22 @@ void SdlFrontend::key_up(const SDL_KeyboardEvent& key) {
     return;
   }
   if (const std::uint8_t make = make_code(key.keysym.scancode); make != 0) pc::key_up(make);
+}
+
+bool SdlFrontend::paste_key(const SDL_KeyboardEvent& key) {
+  const SDL_Keysym& k = key.keysym;
+  const bool ctrl_v = k.sym == SDLK_v && (k.mod & KMOD_CTRL) != 0 && (k.mod & KMOD_ALT) == 0;
+  const bool shift_insert = k.scancode == SDL_SCANCODE_INSERT && (k.mod & KMOD_SHIFT) != 0;
+  if (!ctrl_v && !shift_insert) return false;
+  swallowed_key_ = k.scancode;
+  if (key.repeat == 0 && SDL_HasClipboardText() == SDL_TRUE) {
+    char* const text = SDL_GetClipboardText();
+    if (text != nullptr) {
+      desktop_.paste(text);
+      SDL_free(text);
+    }
+  }
+  return true;
 }
 
 void SdlFrontend::text_input(const char* utf8) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frontends/common/desktop_input.h"
 #include "frontends/common/frame_picture.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
@@ -36,7 +37,7 @@ struct WindowOptions {
 
 class SdlFrontend final : public Frontend {
  public:
-  SdlFrontend() = default;
+  SdlFrontend();
   ~SdlFrontend() override;
   SdlFrontend(const SdlFrontend&) = delete;
   SdlFrontend& operator=(const SdlFrontend&) = delete;
@@ -49,6 +50,9 @@ class SdlFrontend final : public Frontend {
   void delay(unsigned ms) override;
   // Closes the window and shuts SDL down.
   void exiting(int status) override;
+
+  // Files opened from the desktop and text pasted, typed for the user.
+  DesktopInput& desktop() { return desktop_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -76,6 +80,9 @@ class SdlFrontend final : public Frontend {
   void key_down(const SDL_KeyboardEvent& key);
   void key_up(const SDL_KeyboardEvent& key);
   void text_input(const char* utf8);
+  // Shift+Insert and Ctrl+V: the clipboard's text is typed; the keys stay
+  // with the window. True when `key` was one of them.
+  bool paste_key(const SDL_KeyboardEvent& key);
   void pointer_moved(int window_x, int window_y);
   void button(std::uint8_t sdl_button, bool down, int window_x, int window_y);
 
@@ -111,6 +118,8 @@ class SdlFrontend final : public Frontend {
 
   // For each PollKind, the input generation its last poll saw.
   InputNews news_;
+
+  DesktopInput desktop_;
 
   std::uint8_t last_make_code_ = 0;                    // scan code for the text of the last key
   SDL_Scancode swallowed_key_ = SDL_SCANCODE_UNKNOWN;  // the Enter of Alt+Enter

@@ -1,6 +1,6 @@
-// paint13 in a window: reads the window options, makes sure there is a
-// display to open the window on, and runs the editor with the window as
-// the machine's front end.
+// paint13 in a window: reads the window options and the picture to open,
+// makes sure there is a display to open the window on, and runs the editor
+// with the window as the machine's front end.
 #define SDL_MAIN_HANDLED  // the program has its own main
 #include <SDL.h>
 
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "editor/editor_main.h"
+#include "frontends/common/typed_file_name.h"
 #include "frontends/sdl/sdl_frontend.h"
 #include "frontends/sdl/x11_errors.h"
 #include "platform/dos_services.h"
@@ -24,11 +25,12 @@ const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_
 constexpr int kMaxScale = 16;
 
 constexpr const char* kUsage =
-    "Usage: paint13 [--scale N] [--fullscreen] [--aspect]\n"
+    "Usage: paint13 [--scale N] [--fullscreen] [--aspect] [FILE]\n"
     "       paint13 --help | --version\n"
     "\n"
     "Paints small 256-colour pictures with the mouse, in a window.\n"
     "\n"
+    "  FILE          a picture (.pic or .bmp) to open at start, as Load opens it\n"
     "  --scale N     show each picture pixel as N x N window pixels at first\n"
     "                (1 to 16, default 3); resizing the window rescales it\n"
     "  --fullscreen  start full screen (Alt+Enter switches at any time)\n"
@@ -58,12 +60,19 @@ bool parse_scale(std::string_view text, int& scale) {
   return true;
 }
 
-pc::window::WindowOptions parse_options(int argc, char** argv) {
+// The options, and in `file` the picture named after them (empty if none).
+pc::window::WindowOptions parse_options(int argc, char** argv, std::string& file) {
   pc::window::WindowOptions options;
   options.process_start = kProcessStart;
+  bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    if (options_end || arg == "-" || !arg.starts_with("-")) {
+      if (!file.empty()) usage_error("more than one file given ('" + std::string(arg) + "')");
+      file = arg;
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
     } else if (arg == "--version") {
@@ -84,10 +93,8 @@ pc::window::WindowOptions parse_options(int argc, char** argv) {
       if (!parse_scale(value, options.scale)) {
         usage_error("--scale needs a whole number from 1 to 16, not '" + std::string(value) + "'");
       }
-    } else if (arg.starts_with("-")) {
-      usage_error("unknown option '" + std::string(arg) + "'");
     } else {
-      usage_error("unexpected argument '" + std::string(arg) + "' (paint13 takes no file names)");
+      usage_error("unknown option '" + std::string(arg) + "'");
     }
   }
   const char* report = std::getenv("PAINT13_REPORT_FIRST_FRAME");
@@ -120,7 +127,20 @@ std::string display_name() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const pc::window::WindowOptions options = parse_options(argc, argv);
+  std::string file;
+  const pc::window::WindowOptions options = parse_options(argc, argv, file);
+  // The picture is opened by typing its name, once the editor runs: a name
+  // that cannot be typed, or no such picture, ends here, before any window.
+  std::string typed_file;
+  if (!file.empty()) {
+    std::string why;
+    const auto typed = pc::typed_picture_name(file, why);
+    if (!typed) {
+      std::fprintf(stderr, "paint13: cannot open %s: %s\n", file.c_str(), why.c_str());
+      return 2;
+    }
+    typed_file = *typed;
+  }
 
 #ifdef __linux__
   // Without a display server SDL would try other back ends (or none) and
@@ -151,6 +171,7 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
+  if (!file.empty()) the_window->desktop().open_at_start(file, typed_file);
   pc::set_frontend(the_window);
   const int status = editor::main();
   pc::terminate(status);
