@@ -67,9 +67,13 @@ int RunReader(const std::uint8_t* data, std::size_t size, Load load) {
   const std::int16_t x = Paint->x;
   const std::int16_t y = Paint->y;
   const std::uint8_t corner = x > 0 && y > 0 ? Paint->Cell[0][0] : 0;
+  const std::uint64_t key_polls = pc::machine().key_polls;
   load(reinterpret_cast<const std::uint8_t*>(path.c_str()));
-  if (Paint == before &&
-      (Paint->x != x || Paint->y != y || (x > 0 && y > 0 && Paint->Cell[0][0] != corner))) {
+  // Only a rejection asks for a key (its message waits for one). A canvas
+  // that replaced the old one may have its address, so that says nothing.
+  const bool rejected = pc::machine().key_polls != key_polls;
+  if (rejected && (Paint != before || Paint->x != x || Paint->y != y ||
+                   (x > 0 && y > 0 && Paint->Cell[0][0] != corner))) {
     std::abort();  // a rejected file changed the canvas
   }
   // Keep the runs small: go back to a small canvas after a large load.

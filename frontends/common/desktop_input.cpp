@@ -74,11 +74,15 @@ void DesktopInput::poll(PollKind kind) {
   // Decided only once the editor has taken every key typed before: what
   // it shows then is where those keys have brought it.
   if (pending_ && !typist_.busy() && keys_waiting() == 0) decide();
-  typist_.feed();
+  if (typist_.feed()) {
+    typed_keys_waiting_ = true;
+  } else if (keys_waiting() == 0) {
+    typed_keys_waiting_ = false;
+  }
 }
 
 bool DesktopInput::busy() const {
-  if (typist_.busy()) return true;
+  if (typist_.busy() || typed_keys_waiting_) return true;
   // The file named at start waits for the event loop, however long a
   // prompt opened before it takes.
   return pending_ && !(pending_->at_start && wait_.place() == ProgramWait::Place::KeyBuffer);

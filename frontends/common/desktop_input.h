@@ -44,8 +44,9 @@ class DesktopInput {
   // types what the key buffer takes.
   void poll(PollKind kind);
 
-  // True while typing goes on or a file waits for the editor's next
-  // polls to be decided: a poll should then not wait for host events.
+  // True while typing goes on (keys wait to be typed, or keys typed wait
+  // in the buffer) or a file waits for the editor's next polls to be
+  // decided: a poll should then not wait for host events.
   bool busy() const;
 
  private:
@@ -66,6 +67,7 @@ class DesktopInput {
   std::optional<Request> pending_;
   ProgramWait wait_;
   keyboard::KeyTypist typist_;
+  bool typed_keys_waiting_ = false;
 };
 
 }  // namespace pc

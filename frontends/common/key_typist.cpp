@@ -60,11 +60,14 @@ void KeyTypist::type_text(std::string_view cp437) {
   }
 }
 
-void KeyTypist::feed() {
+bool KeyTypist::feed() {
+  bool typed = false;
   while (!queue_.empty() && pc::key_word_fits()) {
     tap(queue_.front());
     queue_.pop_front();
+    typed = true;
   }
+  return typed;
 }
 
 }  // namespace pc::keyboard

@@ -49,7 +49,8 @@ class KeyTypist {
   void type_text(std::string_view cp437);
 
   // Types queued keys while the buffer takes them. Called on each poll.
-  void feed();
+  // True when it typed any.
+  bool feed();
 
   // True while keys wait to be typed.
   bool busy() const { return !queue_.empty(); }
