@@ -121,8 +121,9 @@ class SdlFrontend final : public Frontend {
 
   DesktopInput desktop_;
 
-  std::uint8_t last_make_code_ = 0;                    // scan code for the text of the last key
-  SDL_Scancode swallowed_key_ = SDL_SCANCODE_UNKNOWN;  // the Enter of Alt+Enter
+  std::uint8_t last_make_code_ = 0;  // scan code for the text of the last key
+  // The Enter of Alt+Enter, or the key that pasted: its release stays with the window.
+  SDL_Scancode swallowed_key_ = SDL_SCANCODE_UNKNOWN;
 };
 
 }  // namespace pc::window
