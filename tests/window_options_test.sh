@@ -5,7 +5,7 @@
 #   window_options_test.sh PAINT13 VERSION
 set -u
 
-paint13=${1:?usage: window_options_test.sh PAINT13 VERSION}
+paint13=$(realpath "${1:?usage: window_options_test.sh PAINT13 VERSION}")
 version=${2:?usage: window_options_test.sh PAINT13 VERSION}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,7 +44,7 @@ expect_status help 0
 for option in --scale --fullscreen --aspect --help --version; do expect_in help out "$option"; done
 [[ -s $work/help.err ]] && fail "help: wrote to stderr: $(head -c 300 "$work/help.err")"
 
-for bad in "--bogus" "--scale" "--scale 0" "--scale 17" "--scale two" "--scale=-1" "picture.pic"; do
+for bad in "--bogus" "--scale" "--scale 0" "--scale 17" "--scale two" "--scale=-1" "a.pic b.pic"; do
   # shellcheck disable=SC2086  # the words of $bad are separate arguments
   run bad $bad
   expect_status bad 2
@@ -59,6 +59,46 @@ for good in "" "--scale 2" "--scale=5" "--fullscreen" "--aspect" "--aspect --sca
   expect_status nodisplay 1
   expect_in nodisplay err "paint13: no display available (DISPLAY is not set)"
   expect_in nodisplay err "xvfb-run"
+done
+
+# A picture to open is checked before any window: one that does not
+# exist, or whose name the editor cannot be typed, ends with status 2 and
+# says why. Names are typed relative to the working folder inside it.
+cd "$work" || exit 1
+mkdir -p pictures/folder.pic
+printf '1\r\n1\r\n0  \r\n' >pictures/good.pic
+long=$(printf 'd%.0s' $(seq 100))
+mkdir -p "pictures/$long/$long"
+# 255 characters as typed (the ü is one character, two bytes in UTF-8).
+at_limit="pictures/$long/$long/$(printf 'p%.0s' $(seq 39))ü.pic"
+over_limit="pictures/$long/$long/$(printf 'p%.0s' $(seq 40))ü.pic"
+for name in "€.bmp" $'new\nline.pic' 'back\slash.pic' .hidden.pic "$at_limit" "$over_limit"; do
+  printf '1\r\n1\r\n0  \r\n' >"pictures/${name#pictures/}"
+done
+# refused NAME FILE TEXT: paint13 FILE fails with status 2, and stderr holds TEXT.
+refused() {
+  local name=$1 file=$2 text=$3
+  run "$name" "$file"
+  expect_status "$name" 2
+  expect_in "$name" err "paint13: cannot open $file: "
+  expect_in "$name" err "$text"
+  [[ -s $work/$name.out ]] && fail "$name: wrote to stdout"
+  grep -q "no display" "$work/$name.err" && fail "$name: looked for a display first"
+}
+refused missing pictures/missing.pic "No such file or directory"
+refused missing_folder nowhere/missing.bmp "No such file or directory"
+refused euro pictures/€.bmp "'€' (U+20AC) is not a character of code page 437"
+refused control $'pictures/new\nline.pic' "control character 0x0A"
+refused backslash 'pictures/back\slash.pic' "backslash"
+refused hidden pictures/.hidden.pic "begins with a dot"
+refused folder pictures/folder.pic "folder"
+refused over_limit "$over_limit" "256 characters long"
+# Names that can be typed get as far as looking for a display.
+for good in pictures/good.pic "$work/pictures/good.pic" "$at_limit" "-- pictures/good.pic"; do
+  # shellcheck disable=SC2086
+  run goodfile $good
+  expect_status goodfile 1
+  expect_in goodfile err "paint13: no display available"
 done
 
 # A display that is named but does not answer is no display either.

@@ -48,6 +48,10 @@ Uint32 restore_title_later(Uint32 /*interval*/, void* param) {
 
 }  // namespace
 
+SdlFrontend::SdlFrontend()
+    : desktop_(
+          [](const std::string& text) { std::fprintf(stderr, "paint13: %s\n", text.c_str()); }) {}
+
 SdlFrontend::~SdlFrontend() { close(); }
 
 bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
@@ -138,7 +142,9 @@ void SdlFrontend::poll(PollKind kind) {
   // when this poll waits (a poll that returns at once need not ask).
   drain();
   take_screenshot_if_due(kind);
-  if (unread_.fresh(kind) || pc::queued_input_ready(kind)) {
+  desktop_.poll(kind);
+  // While keys are being typed for the user, the program is not kept waiting.
+  if (unread_.fresh(kind) || pc::queued_input_ready(kind) || desktop_.busy()) {
     present_if_due(false);
     take(kind);
     return;
@@ -279,6 +285,12 @@ void SdlFrontend::handle_event(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       text_input(event.text.text);
       break;
+    case SDL_DROPFILE:
+      if (event.drop.file != nullptr) {
+        desktop_.dropped(event.drop.file);
+        SDL_free(event.drop.file);
+      }
+      break;
     case SDL_MOUSEMOTION:
       pointer_moved(event.motion.x, event.motion.y);
       break;
@@ -312,6 +324,7 @@ void SdlFrontend::key_down(const SDL_KeyboardEvent& key) {
     swallowed_key_ = k.scancode;
     return;
   }
+  if (paste_key(key)) return;
   // A held key repeats as the keyboard's typematic does: its make code
   // again, and its key word again (a key word that comes as text follows).
   last_make_code_ = make_code(k.scancode);
@@ -325,6 +338,22 @@ void SdlFrontend::key_up(const SDL_KeyboardEvent& key) {
     return;
   }
   if (const std::uint8_t make = make_code(key.keysym.scancode); make != 0) pc::key_up(make);
+}
+
+bool SdlFrontend::paste_key(const SDL_KeyboardEvent& key) {
+  const SDL_Keysym& k = key.keysym;
+  const bool ctrl_v = k.sym == SDLK_v && (k.mod & KMOD_CTRL) != 0 && (k.mod & KMOD_ALT) == 0;
+  const bool shift_insert = k.scancode == SDL_SCANCODE_INSERT && (k.mod & KMOD_SHIFT) != 0;
+  if (!ctrl_v && !shift_insert) return false;
+  swallowed_key_ = k.scancode;
+  if (key.repeat == 0 && SDL_HasClipboardText() == SDL_TRUE) {
+    char* const text = SDL_GetClipboardText();
+    if (text != nullptr) {
+      desktop_.paste(text);
+      SDL_free(text);
+    }
+  }
+  return true;
 }
 
 void SdlFrontend::text_input(const char* utf8) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frontends/common/desktop_input.h"
 #include "frontends/common/frame_picture.h"
 #include "frontends/common/pacing.h"
 #include "frontends/common/session_recorder.h"
@@ -39,7 +40,7 @@ struct WindowOptions {
 
 class SdlFrontend final : public Frontend {
  public:
-  SdlFrontend() = default;
+  SdlFrontend();
   ~SdlFrontend() override;
   SdlFrontend(const SdlFrontend&) = delete;
   SdlFrontend& operator=(const SdlFrontend&) = delete;
@@ -56,6 +57,9 @@ class SdlFrontend final : public Frontend {
   void delay(unsigned ms) override;
   // Closes the window and shuts SDL down.
   void exiting(int status) override;
+
+  // Files opened from the desktop and text pasted, typed for the user.
+  DesktopInput& desktop() { return desktop_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -95,6 +99,9 @@ class SdlFrontend final : public Frontend {
   void key_up(const SDL_KeyboardEvent& key);
   void text_input(const char* utf8);
   void deliver_key(std::uint16_t key_word);
+  // Shift+Insert and Ctrl+V: the clipboard's text is typed; the keys stay
+  // with the window. True when `key` was one of them.
+  bool paste_key(const SDL_KeyboardEvent& key);
   void pointer_moved(int window_x, int window_y);
   void button(std::uint8_t sdl_button, bool down, int window_x, int window_y);
 
@@ -136,8 +143,11 @@ class SdlFrontend final : public Frontend {
   Uint32 title_event_ = 0;  // an event of our own: back to the plain title
   SDL_TimerID title_timer_ = 0;
 
-  std::uint8_t last_make_code_ = 0;                    // scan code for the text of the last key
-  SDL_Scancode swallowed_key_ = SDL_SCANCODE_UNKNOWN;  // the Enter of Alt+Enter
+  DesktopInput desktop_;
+
+  std::uint8_t last_make_code_ = 0;  // scan code for the text of the last key
+  // The Enter of Alt+Enter, or the key that pasted: its release stays with the window.
+  SDL_Scancode swallowed_key_ = SDL_SCANCODE_UNKNOWN;
 };
 
 }  // namespace pc::window

@@ -1,6 +1,6 @@
-// paint13 in a window: reads the window options, makes sure there is a
-// display to open the window on, and runs the editor with the window as
-// the machine's front end.
+// paint13 in a window: reads the window options and the picture to open,
+// makes sure there is a display to open the window on, and runs the editor
+// with the window as the machine's front end.
 #define SDL_MAIN_HANDLED  // the program has its own main
 #include <SDL.h>
 
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "editor/editor_main.h"
+#include "frontends/common/typed_file_name.h"
 #include "frontends/common/version.h"
 #include "frontends/sdl/sdl_frontend.h"
 #include "frontends/sdl/session_file.h"
@@ -53,6 +54,7 @@ bool parse_scale(std::string_view text, int& scale) {
 struct Options {
   pc::window::WindowOptions window;
   std::string record;  // --record FILE
+  std::string file;    // the picture named after the options (empty if none)
 };
 
 // The value of an option given as "--name VALUE" or "--name=VALUE".
@@ -66,10 +68,17 @@ std::string_view option_value(int argc, char** argv, int& i, std::string_view na
 Options parse_options(int argc, char** argv) {
   Options all;
   pc::window::WindowOptions& options = all.window;
+  std::string& file = all.file;
   options.process_start = kProcessStart;
+  bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    if (options_end || arg == "-" || !arg.starts_with("-")) {
+      if (!file.empty()) usage_error("more than one file given ('" + std::string(arg) + "')");
+      file = arg;
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(pc::window::kHelpText, stdout);
       std::exit(0);
     } else if (arg == "--version") {
@@ -93,10 +102,8 @@ Options parse_options(int argc, char** argv) {
     } else if (arg == "--record" || arg.starts_with("--record=")) {
       all.record = std::string(option_value(argc, argv, i, "--record"));
       if (all.record.empty()) usage_error("--record needs a file name");
-    } else if (arg.starts_with("-")) {
-      usage_error("unknown option '" + std::string(arg) + "'");
     } else {
-      usage_error("unexpected argument '" + std::string(arg) + "' (paint13 takes no file names)");
+      usage_error("unknown option '" + std::string(arg) + "'");
     }
   }
   const char* report = std::getenv("PAINT13_REPORT_FIRST_FRAME");
@@ -131,6 +138,19 @@ std::string display_name() {
 int main(int argc, char** argv) {
   const Options all = parse_options(argc, argv);
   const pc::window::WindowOptions& options = all.window;
+  const std::string& file = all.file;
+  // The picture is opened by typing its name, once the editor runs: a name
+  // that cannot be typed, or no such picture, ends here, before any window.
+  std::string typed_file;
+  if (!file.empty()) {
+    std::string why;
+    const auto typed = pc::typed_picture_name(file, why);
+    if (!typed) {
+      std::fprintf(stderr, "paint13: cannot open %s: %s\n", file.c_str(), why.c_str());
+      return 2;
+    }
+    typed_file = *typed;
+  }
   // Opened first: a file that cannot be written is said before any window.
   std::unique_ptr<script::SessionRecorder> recorder;
   if (!all.record.empty()) {
@@ -173,6 +193,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   pc::window::set_window_icon(the_window->sdl_window());
+  if (!file.empty()) the_window->desktop().open_at_start(file, typed_file);
   pc::set_frontend(the_window);
   if (recorder) {
     pc::set_input_watcher(recorder.get());

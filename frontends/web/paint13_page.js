@@ -1,5 +1,5 @@
 // The page around the editor: sizes its canvas as the program lays it
-// out, hands the mouse and the keyboard to it, lists the files of its
+// out, hands the mouse, the keyboard and pasted text to it, lists the files of its
 // working folder with a download link each, and puts files that are
 // dropped on the page (or picked with the file button) into that folder
 // under their own names. Names are kept as they are (UTF-8 in the folder,
@@ -86,11 +86,33 @@
     return true;
   }
 
+  // Whether the editor has the focus: a button, a link or the file picker
+  // with the focus keeps its keys.
+  function editorFocused() {
+    var focus = document.activeElement;
+    return !focus || focus === document.body || focus === canvas;
+  }
+
+  // The keys that paste: the browser's paste event that follows them types
+  // the clipboard's text, and they themselves never reach the editor (nor
+  // their release).
+  var pasteKeysDown = {};
+  function pasteKey(e) {
+    return ((e.ctrlKey || e.metaKey) && !e.altKey && e.code === 'KeyV') ||
+           (e.shiftKey && !e.ctrlKey && !e.altKey && e.code === 'Insert');
+  }
+
   function key(e, down) {
     if (!ready || ended || e.isComposing) return;
-    // A button, a link or the file picker with the focus keeps its keys.
-    var focus = document.activeElement;
-    if (focus && focus !== document.body && focus !== canvas) return;
+    if (!editorFocused()) return;
+    if (down && pasteKey(e)) {
+      pasteKeysDown[e.code] = true;
+      return;
+    }
+    if (!down && pasteKeysDown[e.code]) {
+      delete pasteKeysDown[e.code];
+      return;
+    }
     if (!putKeyText(e)) return;
     var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
     var taken = Module._paint13_key(down ? 1 : 0, mods) !== 0;
@@ -100,8 +122,29 @@
   window.addEventListener('keydown', function (e) { key(e, true); });
   window.addEventListener('keyup', function (e) { key(e, false); });
 
+  // The first line of the text pasted is typed for the user, as in the
+  // window; the program takes the code page 437 characters of it.
+  document.addEventListener('paste', function (e) {
+    if (!ready || ended || !editorFocused() || !e.clipboardData) return;
+    e.preventDefault();
+    var line = e.clipboardData.getData('text/plain').split(/\r\n|\r|\n/)[0];
+    var size = Module._paint13_paste_text_size();
+    var bytes = encoder.encode(line);
+    if (bytes.length >= size) {
+      // Cut at a character's first byte, leaving room for the zero byte.
+      var end = size - 1;
+      while (end > 0 && (bytes[end] & 0xC0) === 0x80) end -= 1;
+      bytes = bytes.subarray(0, end);
+    }
+    var at = Module._paint13_paste_text();
+    Module.HEAPU8.set(bytes, at);
+    Module.HEAPU8[at + bytes.length] = 0;
+    Module._paint13_paste();
+  });
+
   window.addEventListener('blur', function () {
     heldButtons = 0;
+    pasteKeysDown = {};
     if (ready && !ended) Module._paint13_focus_lost();
   });
 

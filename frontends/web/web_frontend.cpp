@@ -82,8 +82,10 @@ void WebFrontend::start() {
 
 void WebFrontend::poll(PollKind kind) {
   take_screenshot_if_due(kind);
+  desktop_.poll(kind);
   present_if_due();
-  if (news_.fresh(kind) || pc::queued_input_ready(kind)) {
+  // While keys are being typed for the user, the program is not kept waiting.
+  if (news_.fresh(kind) || pc::queued_input_ready(kind) || desktop_.busy()) {
     news_.take(kind);
     frame_checked_ = false;  // the program runs again
     last_activity_ms_ = emscripten_get_now();
@@ -199,6 +201,11 @@ bool WebFrontend::key(bool down, std::string_view code, std::string_view key, un
   if (word != 0) pc::queue_input(InputEvent::key_word(word));
   paint13_page_input();
   return make != 0 || word != 0;
+}
+
+void WebFrontend::paste(std::string_view utf8) {
+  desktop_.paste(utf8);
+  paint13_page_input();
 }
 
 void WebFrontend::focus_lost() {

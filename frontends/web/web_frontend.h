@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/common/desktop_input.h"
 #include "frontends/common/frame_picture.h"
 #include "frontends/common/session_recorder.h"
 #include "platform/frontend.h"
@@ -62,6 +63,8 @@ class WebFrontend final : public Frontend {
   // the modifier bits of web_keys.h. False when the PC keyboard has no such
   // key and the press gives no key word, so the page may act on it itself.
   bool key(bool down, std::string_view code, std::string_view key, unsigned mods);
+  // Text pasted into the page (its first line is typed, as in the window).
+  void paste(std::string_view utf8);
   // The page lost the focus: releases whatever is held, as the keyboard
   // and the mouse would report it once the keys and buttons came up.
   void focus_lost();
@@ -100,6 +103,8 @@ class WebFrontend final : public Frontend {
 
   // For each PollKind, the input generation its last poll saw.
   InputNews news_;
+  // Pasted text, typed for the user.
+  DesktopInput desktop_;
 
   // When the program last had input or something new to show.
   double last_activity_ms_ = 0;

@@ -30,6 +30,10 @@ pc::web::WebFrontend* the_page = nullptr;
 // Where the page writes a key event's code and key, each ended by a zero byte.
 char key_text[128];
 
+// Where the page writes pasted text, UTF-8 ended by a zero byte: room for
+// a line of 255 characters of three bytes each.
+char paste_text[1024];
+
 // Where the page reads the canvas's layout: x, y, width and height in CSS
 // pixels of the screen area, and the scale.
 int layout[5];
@@ -82,6 +86,18 @@ int paint13_key(int down, int mods) {
 // page lacks it or it is a control character: the page tells by it which
 // file names the editor's keyboard can type.
 int paint13_cp437_code(int ch) { return ch > 0 ? pc::cp437_code(static_cast<char32_t>(ch)) : 0; }
+
+// The buffer for paint13_paste's text, and its size.
+char* paint13_paste_text() { return paste_text; }
+int paint13_paste_text_size() { return static_cast<int>(sizeof paste_text); }
+
+// Text was pasted into the page; paste_text holds it. Its first line is
+// typed for the user, at the pace the key buffer takes it.
+void paint13_paste() {
+  if (the_page == nullptr) return;
+  paste_text[sizeof paste_text - 1] = '\0';
+  the_page->paste(paste_text);
+}
 
 // The page lost the focus.
 void paint13_focus_lost() {

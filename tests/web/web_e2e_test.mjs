@@ -5,8 +5,9 @@
 // it back with the file button and by dropping it, and loads those; saves
 // and adds files with names beyond ASCII (grün.pic, café.pic) and loads
 // one by typing its name, and sees the note on a name the editor cannot
-// type (€.bmp); ends the editor with Esc. Every expected colour is read from the editor's
-// own screen (the colour bars, an empty cell, the gaps between cells).
+// type (€.bmp); pastes a name into the Save prompt; ends the editor with
+// Esc. Every expected colour is read from the editor's own screen (the
+// colour bars, an empty cell, the gaps between cells).
 // Also measures the time to the first frame and the page's CPU use while
 // it idles, and prints both (they are reported, not checked).
 //
@@ -546,6 +547,24 @@ async function run(page, url) {
   await page.locator('#screen').focus();
   await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas again');
   await check(await load(page, 'café.pic', picture, gap), 'L café.pic (é typed) loads the file added as café.pic');
+
+  // Paste: the first line of the text pasted is typed, its characters
+  // outside code page 437 left out; Ctrl+V itself never reaches the editor
+  // (its 16h would make the name one that cannot be saved).
+  await page.keyboard.press('s');
+  await page.keyboard.press('Control+V');
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'pas€ted-ü.pic\r\nsecond line');
+    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+  // The text is typed as fast as the editor reads it; Enter comes after.
+  await settle(page);
+  await page.keyboard.press('Enter');
+  await settle(page);
+  await park(page);
+  await check(await waitForListed(page, 'pasted-ü.pic'),
+      `S, Ctrl+V, text pasted and Enter save under the pasted name (${(await listedFiles(page)).join(', ')})`);
 
   // Idle: the editor waits in its loop.
   await park(page);

@@ -1,0 +1,97 @@
+// Typing for the user: each code page 437 character as the keys a user
+// presses for it, entered as fast as the BIOS key buffer takes them and
+// never lost.
+#include "frontends/common/key_typist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace {
+
+using pc::keyboard::Keystroke;
+
+class KeyTypist : public ::testing::Test {
+ protected:
+  void SetUp() override { pc::reset_machine(); }
+
+  // Takes every waiting key word out of the buffer.
+  static std::vector<std::uint16_t> Drain() {
+    std::vector<std::uint16_t> words;
+    while (pc::keys_waiting() > 0) words.push_back(pc::pop_key());
+    return words;
+  }
+
+  pc::keyboard::KeyTypist typist;
+};
+
+TEST(Keystrokes, TypeEachCharacterAsTheUsLayoutDoes) {
+  // Key words and make codes of the PC keyboard: 'l' on its key, 'L' and
+  // '_' with Shift, the upper half with Alt and the keypad (scan code 0).
+  EXPECT_EQ(pc::keyboard::character_keystroke('l'), (Keystroke{0x266C, 0x26, false, false}));
+  EXPECT_EQ(pc::keyboard::character_keystroke('L'), (Keystroke{0x264C, 0x26, true, false}));
+  EXPECT_EQ(pc::keyboard::character_keystroke('_'), (Keystroke{0x0C5F, 0x0C, true, false}));
+  EXPECT_EQ(pc::keyboard::character_keystroke(' '), (Keystroke{0x3920, 0x39, false, false}));
+  EXPECT_EQ(pc::keyboard::character_keystroke('/'), (Keystroke{0x352F, 0x35, false, false}));
+  EXPECT_EQ(pc::keyboard::character_keystroke(0x81), (Keystroke{0x0081, 0, false, true}));
+  EXPECT_EQ(pc::keyboard::plain_keystroke(pc::keyboard::enter_key()),
+            (Keystroke{0x1C0D, 0x1C, false, false}));
+  EXPECT_EQ(pc::keyboard::plain_keystroke(pc::keyboard::tab_key()),
+            (Keystroke{0x0F09, 0x0F, false, false}));
+}
+
+TEST_F(KeyTypist, LeavesTheKeysBreakCodeAtThePort) {
+  pc::keyboard::tap(pc::keyboard::character_keystroke('L'));
+  EXPECT_EQ(pc::inportb(0x60), 0x26);  // the make code is seen first
+  EXPECT_EQ(pc::inportb(0x60), 0xA6);
+  EXPECT_EQ(Drain(), (std::vector<std::uint16_t>{0x264C}));
+}
+
+TEST_F(KeyTypist, TypesAnAltKeypadCharacterAsAltGoesUp) {
+  pc::keyboard::tap(pc::keyboard::character_keystroke(0xE1));  // ß, 225 on the keypad
+  EXPECT_EQ(pc::inportb(0x60), 0x4C);                          // the last keypad digit, 5
+  EXPECT_EQ(pc::inportb(0x60), 0xB8);                          // Alt up
+  EXPECT_EQ(Drain(), (std::vector<std::uint16_t>{0x00E1}));
+}
+
+TEST_F(KeyTypist, FillsTheBufferAndWaitsForRoom) {
+  const std::string text = "abcdefghijklmnopqrstuvwxyz";
+  typist.type_text(text);
+  typist.feed();
+  EXPECT_EQ(pc::keys_waiting(), 15);  // what the buffer holds
+  EXPECT_TRUE(typist.busy());
+  std::string typed;
+  for (int i = 0; i < 3; ++i) typed.push_back(static_cast<char>(pc::pop_key() & 0xFF));
+  typist.feed();
+  EXPECT_EQ(pc::keys_waiting(), 15);
+  for (const std::uint16_t word : Drain()) typed.push_back(static_cast<char>(word & 0xFF));
+  typist.feed();
+  EXPECT_FALSE(typist.busy());
+  for (const std::uint16_t word : Drain()) typed.push_back(static_cast<char>(word & 0xFF));
+  EXPECT_EQ(typed, text);
+}
+
+TEST_F(KeyTypist, WaitsWhileInterruptsAreOff) {
+  typist.type_text("ok");
+  pc::disable();
+  typist.feed();
+  EXPECT_EQ(pc::keys_waiting(), 0);
+  EXPECT_TRUE(typist.busy());
+  pc::enable();
+  typist.feed();
+  EXPECT_EQ(Drain(), (std::vector<std::uint16_t>{0x186F, 0x256B}));
+  EXPECT_FALSE(typist.busy());
+}
+
+TEST_F(KeyTypist, KeepsTheOrderOfWhatItWasGiven) {
+  typist.type(pc::keyboard::plain_keystroke(pc::keyboard::tab_key()));
+  typist.type_text(std::string("a\0b", 3));  // a zero byte is no character
+  typist.type(pc::keyboard::plain_keystroke(pc::keyboard::enter_key()));
+  typist.feed();
+  EXPECT_EQ(Drain(), (std::vector<std::uint16_t>{0x0F09, 0x1E61, 0x3062, 0x1C0D}));
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Pasting in the real window under a virtual X server: runs the window
+# tests that need an X display (tests/window/window_clipboard_x11_test.cpp)
+# on a fresh Xvfb.
+#
+#   window_clipboard_test.sh PAINT13_WINDOW_TESTS
+#
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
+set -u
+
+tests=$(realpath "${1:?usage: window_clipboard_test.sh PAINT13_WINDOW_TESTS}")
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed; the clipboard test needs Xvfb and xdotool"
+    exit 77
+  fi
+done
+
+# shellcheck source=support/virtual_display.sh
+. "$here/support/virtual_display.sh"
+
+start_virtual_display || { cat "$work/xvfb.log" >&2; echo "FAIL: Xvfb did not start" >&2; exit 1; }
+
+cat >"$work/lsan.supp" <<'SUPPRESSIONS'
+leak:libdbus-1.so
+leak:libX11.so
+SUPPRESSIONS
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+
+PAINT13_X11_TEST_DISPLAY=$DISPLAY "$tests" --gtest_filter='Window/WindowOnX11.*' >"$work/out" 2>&1
+status=$?
+cat "$work/out"
+[[ $status -eq 0 ]] || exit 1
+# Every case ran: none was skipped for want of the display.
+grep -q '^\[  PASSED  \] 2 tests' "$work/out" || { echo "FAIL: not both cases ran" >&2; exit 1; }
+grep -q '^\[  SKIPPED \]' "$work/out" && { echo "FAIL: a case was skipped" >&2; exit 1; }
+echo "window clipboard test: passed"
