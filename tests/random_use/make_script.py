@@ -44,6 +44,17 @@ KEY_NAMES = ["Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins"
              "F10", "Space", "Backspace", "Enter"]
 
 
+def typed_size(text):
+    """The size the numeric prompt takes from `text`: digits while the
+    number stays within 32767."""
+    value = 0
+    for c in text:
+        if value * 10 + int(c) > 32767:
+            break
+        value = value * 10 + int(c)
+    return value
+
+
 class Session:
     def __init__(self, rng):
         self.rng = rng
@@ -124,8 +135,11 @@ class Session:
     def new(self):
         x = self.size(LARGE_WIDTHS)
         y = self.size(LARGE_SIZES)
-        # Keep large canvases thin, so that saving them stays quick.
-        if len(x) >= 3 and len(y) >= 3 and self.rng.random() < 0.9:
+        # Keep large canvases thin, so that saving them stays quick; and
+        # never larger than 4000 x 4000 cells in all (16383 x 32767 cells
+        # saved as PIC, flushed to the disk, is 2 GB and takes minutes).
+        if len(x) >= 3 and len(y) >= 3 and (self.rng.random() < 0.9 or
+                                            typed_size(x) * typed_size(y) > 4000 * 4000):
             y = self.rng.choice(SMALL_SIZES)
         self.field(x)
         self.field(y)
