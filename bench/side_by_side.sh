@@ -11,7 +11,11 @@
 #
 # Floors and peers: a memset of the 64000 screen bytes in the same benchmark
 # run (drawing), and a minimal SDL2 program that this script builds from
-# bench/minimal_window.c, measured under the same virtual X server (window).
+# bench/minimal_window.c, measured under the same virtual X server (window);
+# netpbm's bmptoppm on the same file, a whole process each
+# (bench/bmp_load_vs_netpbm.sh, picture loading). The web page's first frame
+# against a minimal canvas page is measured in the browser test
+# (tests/web/, which reports both in one browser run).
 #
 # To add a figure: write a function figure_NAME that measures (through a
 # need_* function that measures once for every figure that shares it) and
@@ -26,7 +30,8 @@ build=${1:-$root/build-bench}
 [[ $build = /* ]] || build=$PWD/$build
 shift $(($# > 0 ? 1 : 0))
 
-FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at_rest click_after_move)
+FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at_rest click_after_move
+  bmp_load bmp_growth)
 ALL_FIGURES=("${FIGURES[@]}")
 
 # shellcheck source=../tests/support/virtual_display.sh
@@ -165,6 +170,35 @@ figure_click_after_move() {
   need_window
   row "press 5 ms after a move, to changed pixels (median)" "$paint13_click_after_move" ms \
     "minimal SDL2 program" "$minimal_click_after_move" "<=4"
+}
+
+# --- Loading a BMP: paint13-script against netpbm's bmptoppm, whole processes ---------
+
+bmp_measured=
+need_bmp_load() {
+  [[ -n $bmp_measured ]] && return 0
+  local out=$work/bmp_load.txt
+  # The script exits 1 when its own targets miss; the rows below say so too.
+  bash "$root/bench/bmp_load_vs_netpbm.sh" "$build" 11 >"$out" 2>"$work/bmp_load.err" ||
+    [[ -s $out ]] || die "the BMP load comparison failed: $(cat "$work/bmp_load.err")"
+  read -r ours1 netpbm1 < <(awk '/^  1024 x 1024/ { print $4, $6 }' "$out")
+  read -r ours4 netpbm4 < <(awk '/^  4096 x 4096/ { print $4, $6 }' "$out")
+  bmp_ratio=$(awk '/paint13-script \/ bmptoppm/ { print $6 }' "$out")
+  bmp_measured=yes
+}
+
+figure_bmp_load() {
+  need_bmp_load
+  row "load a 4096 × 4096 BMP, whole process" "$ours4" ms "bmptoppm" "$netpbm4" "ratio<=0.7"
+}
+
+figure_bmp_growth() {
+  need_bmp_load
+  local growth
+  growth=$(awk -v a="$ours4" -v b="$ours1" 'BEGIN { printf "%.1f", a / b }')
+  row "load cost, 1024² to 4096² (16 × the pixels)" "$growth" "×" "bmptoppm" \
+    "$(awk -v a="$netpbm4" -v b="$netpbm1" 'BEGIN { printf "%.1f", a / b }')" "<=20"
+  : "$bmp_ratio"
 }
 
 # --- Run ------------------------------------------------------------------------------
