@@ -31,6 +31,9 @@ struct ReadCase {
   std::vector<std::uint8_t> cells;
 };
 
+// Named in test output by its name, not by its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class IconPicRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IconPicRead, TakesWholePicturesOnly) {

@@ -74,6 +74,9 @@ struct MouseCase {
   std::vector<MouseRead> reads;  // the mouse reads of the passes that follow
 };
 
+// Named in test output by its name, not by its bytes.
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
+
 class MouseBurst : public InputQueueTest, public ::testing::WithParamInterface<MouseCase> {};
 
 TEST_P(MouseBurst, IsReadStateByState) {

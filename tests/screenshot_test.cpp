@@ -206,6 +206,9 @@ struct Numbering {
   std::optional<int> next;
 };
 
+// Named in test output by its name, not by its bytes.
+void PrintTo(const Numbering& c, std::ostream* os) { *os << c.name; }
+
 class ScreenshotNumbers : public ::testing::TestWithParam<Numbering> {};
 
 TEST_P(ScreenshotNumbers, FollowTheHighestTaken) {
