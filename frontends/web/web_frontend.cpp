@@ -4,11 +4,12 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "frontends/web/web_keys.h"
+#include "platform/code_page_437.h"
+#include "platform/console.h"
 #include "platform/key_arrival.h"
 
 // The page's side (frontends/web/web_library.js).
@@ -22,8 +23,10 @@ void paint13_page_wait_frame(int idle);
 void paint13_page_input();
 // The working folder changed: the page copies it to IndexedDB and lists it anew.
 void paint13_page_files_changed();
-// The editor has ended with `status`.
-void paint13_page_ended(int status);
+// A prompt of the editor opened (1) or closed (0).
+void paint13_page_prompt(int open);
+// The editor has ended with `status`, `console` (UTF-8) on its text screen.
+void paint13_page_ended(int status, const char* console);
 }
 
 namespace pc::web {
@@ -73,6 +76,7 @@ void WebFrontend::start() {
 // --- Polls and delays -----------------------------------------------------
 
 void WebFrontend::poll(PollKind kind) {
+  if (prompt_.note(kind)) paint13_page_prompt(prompt_.open() ? 1 : 0);
   present_if_due();
   if (news_.fresh(kind)) {
     news_.take(kind);
@@ -118,24 +122,22 @@ void WebFrontend::exiting(int status) {
   // The last picture (the text mode shows black), whatever frame this is.
   if (picture_changed()) present();
   folder_signature_ = folder_signature();
-  paint13_page_ended(status);
+  if (prompt_.open()) paint13_page_prompt(0);
+  const std::string console = cp437_to_utf8(text_mode_output());
+  paint13_page_ended(status, console.c_str());
 }
 
 // --- Events ---------------------------------------------------------------
 
-window::Rect WebFrontend::lay_out(int area_w, int area_h, bool aspect) {
-  canvas_ = window::fit_frame(area_w, area_h, aspect);
+window::UnitFrame WebFrontend::lay_out(double left, double top, double width, double height,
+                                       double ratio, bool aspect) {
+  canvas_ = window::fit_frame_in_units(left, top, width, height, ratio, aspect);
+  ratio_ = ratio;
   return canvas_;
 }
 
 void WebFrontend::pointer_at(double x, double y) {
-  // Whole CSS pixels from the canvas's corner, as the frame's own output
-  // pixels (far-off positions clamp to the frame's edge anyway).
-  const auto pixel = [](double v) {
-    return static_cast<int>(std::floor(std::clamp(v, -1e6, 1e6)));
-  };
-  const window::FramePoint p =
-      window::frame_point(window::Rect{0, 0, canvas_.w, canvas_.h}, pixel(x), pixel(y));
+  const window::FramePoint p = window::frame_point_in_units(canvas_, ratio_, x, y);
   pointer_moved(p.x, p.y);
 }
 
