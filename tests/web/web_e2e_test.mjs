@@ -29,12 +29,13 @@
 // the chromium on PATH.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
+
+import { describeFirstFrames, measureFirstFrames } from './first_frame.mjs';
+import { servePage } from './page_server.mjs';
 
 const pageFolder = process.argv[2];
 const chromiumPath = process.argv[3] || whichChromium();
@@ -79,58 +80,6 @@ function whichChromium() {
     }
   }
   return '/usr/bin/chromium';
-}
-
-// --- A static file server for the page, on the loopback address ----------
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.webmanifest': 'application/manifest+json',
-  '.png': 'image/png',
-};
-const here = path.dirname(fileURLToPath(import.meta.url));
-// What the server was asked for, in order: { name, bytes }; with `offline`
-// set it answers nothing (the connection is cut) and counts the requests;
-// with `workerBuild` set it serves the service worker as another build's.
-const served = { log: [], offline: false, refused: [], workerBuild: null };
-
-function serve(folder) {
-  const root = path.resolve(folder);
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    if (served.offline) {
-      served.refused.push(name);
-      req.socket.destroy();
-      return;
-    }
-    if (name.endsWith('/')) name += 'index.html';
-    // The minimal page to measure against lives beside this test.
-    const file = name === '/minimal_canvas.html' ? path.join(here, 'minimal_canvas.html')
-                                                : path.join(root, path.normalize(name));
-    if (file !== path.join(here, 'minimal_canvas.html') && !file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (err, data) => {
-      if (err) {
-        served.log.push({ name, bytes: 0 });
-        res.writeHead(404).end();
-        return;
-      }
-      if (name === '/service_worker.js' && served.workerBuild) {
-        data = Buffer.from(data.toString().replace(/'paint13-[0-9a-f]+'/, `'paint13-${served.workerBuild}'`));
-      }
-      served.log.push({ name, bytes: data.length });
-      res.writeHead(200, {
-        'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'cache-control': 'no-store',
-      });
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // --- The screen, read back from the canvas --------------------------------
@@ -482,11 +431,6 @@ function bmpBytes(width) {
   for (let i = 0; i < 256; i++) bytes.writeUInt8(i, 54 + 4 * i + 2);  // a red ramp
   return bytes;
 }
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-};
 
 // --- CPU use while idle ---------------------------------------------------
 
@@ -1119,35 +1063,15 @@ async function offlineSession(browser, url) {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
-// The time to the first frame against a minimal canvas page, each opened
-// afresh (a new browser context, as on a first visit) several times in
-// turn in this browser; the medians and their ratio.
+// The time to the first frame against a minimal canvas page
+// (first_frame.mjs), reported.
 async function firstFrameSession(browser, url) {
-  const runs = 7;
-  const times = { page: [], minimal: [], pageReload: [], minimalReload: [] };
-  for (let i = 0; i < runs; i++) {
-    for (const [which, address] of [['minimal', url + 'minimal_canvas.html'], ['page', url]]) {
-      const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
-      const page = await newPage(context);
-      times[which].push(await openPage(page, address));
-      await page.waitForTimeout(300);
-      await page.reload();
-      await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
-      times[which + 'Reload'].push(await page.evaluate(() => window.paint13FirstFrameMs));
-      await context.close();
-    }
-  }
-  const m = Object.fromEntries(Object.entries(times).map(([k, v]) => [k, median(v)]));
-  console.log(`web_e2e: first frame, median of ${runs} first visits: the page ${m.page.toFixed(1)} ms, ` +
-      `a minimal canvas page ${m.minimal.toFixed(1)} ms: ${(m.page / m.minimal).toFixed(2)} times ` +
-      `(reloads: ${m.pageReload.toFixed(1)} and ${m.minimalReload.toFixed(1)} ms, ${(m.pageReload / m.minimalReload).toFixed(2)} times)`);
-  console.log(`web_e2e: first visits: page ${times.page.map((t) => t.toFixed(0)).join(' ')}; ` +
-      `minimal ${times.minimal.map((t) => t.toFixed(0)).join(' ')}`);
-  return m;
+  const m = await measureFirstFrames(browser, url, url + 'minimal_canvas.html', 7);
+  for (const line of describeFirstFrames(m)) console.log(`web_e2e: ${line}`);
 }
 
-const server = await serve(pageFolder);
-const url = `http://127.0.0.1:${server.address().port}/`;
+const served = await servePage(pageFolder);
+const url = served.url;
 const launchOptions = {
   executablePath: chromiumPath,
   headless: true,
@@ -1171,7 +1095,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.close();
+  served.server.close();
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 && passed > 0 ? 0 : 1);
