@@ -73,6 +73,19 @@ void put_graphic(Machine& m, std::uint8_t code) {
   }
 }
 
+// Text-mode output: to the standard output stream, and kept.
+void write_text(Machine& m, const char* text, std::size_t size) {
+  std::fwrite(text, 1, size, stdout);
+  std::fflush(stdout);
+  std::string& kept = m.text_output;
+  if (size >= kTextKept) {
+    kept.assign(text + (size - kTextKept), kTextKept);
+    return;
+  }
+  if (kept.size() + size > kTextKept) kept.erase(0, kept.size() + size - kTextKept);
+  kept.append(text, size);
+}
+
 }  // namespace
 
 void gotoxy(int col, int row) {
@@ -85,8 +98,7 @@ void gotoxy(int col, int row) {
 void console_write(const char* text) {
   Machine& m = machine();
   if (m.mode != VideoMode::Vga256) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    write_text(m, text, std::strlen(text));
     return;
   }
   for (const char* p = text; *p != '\0'; ++p) put_graphic(m, static_cast<std::uint8_t>(*p));
@@ -112,12 +124,13 @@ int console_printf(const char* format, ...) {
     for (int i = 0; i < n; ++i)
       put_graphic(m, static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]));
   } else {
-    std::fwrite(text.data(), 1, static_cast<std::size_t>(n), stdout);
-    std::fflush(stdout);
+    write_text(m, text.data(), static_cast<std::size_t>(n));
   }
   return n;
 }
 
 void textmode(int mode) { set_video_mode(static_cast<std::uint8_t>(mode)); }
+
+std::string_view text_mode_output() { return machine().text_output; }
 
 }  // namespace pc

@@ -3,7 +3,9 @@
 // mode it writes to the process's standard output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace pc {
 
@@ -22,5 +24,14 @@ int console_printf(const char* format, ...) __attribute__((format(printf, 1, 2))
 // Sets text mode 3 (80 x 25 colour text): later console output goes to
 // the standard output stream.
 void textmode(int mode);
+
+// The most that text_mode_output keeps: a full 80 x 25 screen and more.
+inline constexpr std::size_t kTextKept = 4096;
+
+// What the console has written in text mode since the video mode was last
+// set (its last kTextKept bytes), in code page 437: for a front end that
+// shows the text screen the program ends on, such as a web page, whose
+// standard output nobody reads.
+std::string_view text_mode_output();
 
 }  // namespace pc

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -36,6 +37,9 @@ struct Machine {
   // Console cursor, zero-based, on the 40 x 25 grid of mode 13h.
   int cursor_col = 0;
   int cursor_row = 0;
+  // What the console wrote in text mode since the mode was last set (the
+  // last kTextKept bytes of it, in code page 437): what the monitor shows.
+  std::string text_output;
 
   // BIOS data area and the keyboard controller's data port.
   std::array<std::uint8_t, 256> bda{};

@@ -16,6 +16,7 @@ void set_video_mode(std::uint8_t mode) {
   }
   m.cursor_col = 0;
   m.cursor_row = 0;
+  m.text_output.clear();  // a mode set clears the screen
 }
 
 void read_dac_entry(std::uint8_t index, std::uint8_t& red, std::uint8_t& green,

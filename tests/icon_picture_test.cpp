@@ -99,6 +99,51 @@ TEST(IconScale, FactorOneKeepsThePicture) {
   EXPECT_EQ(icon::scale(picture, 1).indices, picture.indices);
 }
 
+// A maskable icon: the largest whole scale within the circle of radius
+// 0.4 x size, centred, on the background, which fills the clear pixels.
+TEST(IconMaskable, LargestScaleInsideTheSafeCircleOnTheBackground) {
+  // 2 x 1 at size 10: 3 fits (25 (36 + 9) = 1125 <= 1600), 4 does not
+  // (25 (64 + 16) = 2000): 6 x 3 pixels from (2, 3).
+  const icon::IndexedPicture picture{2, 1, {7, icon::kTransparentIndex}};
+  const icon::IndexedPicture out = icon::maskable(picture, 10, 8);
+  ASSERT_EQ(out.width, 10);
+  ASSERT_EQ(out.height, 10);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const bool ink = x >= 2 && x < 5 && y >= 3 && y < 6;
+      EXPECT_EQ(out.at(x, y), ink ? 7 : 8) << "at " << x << ", " << y;
+    }
+  }
+}
+
+TEST(IconMaskable, TheCommittedIconAtTheWebSizes) {
+  std::string error;
+  const auto picture = icon::read_pic(PAINT13_ICON_PIC, &error);
+  ASSERT_TRUE(picture.has_value()) << error;
+  // 16 x 16 at 192: 6 x 16 = 96 fits (25 x 2 x 96^2 = 460800 <= 589824),
+  // 7 x 16 = 112 does not (627200); at 512: 18 x 16 = 288.
+  struct Size {
+    int size;
+    int side;
+  };
+  for (const Size s : {Size{192, 96}, Size{512, 288}}) {
+    const icon::IndexedPicture out = icon::maskable(*picture, s.size, 8);
+    const int left = (s.size - s.side) / 2;
+    const int factor = s.side / 16;
+    EXPECT_EQ(out.at(left - 1, left - 1), 8) << s.size;
+    EXPECT_EQ(out.at(left + s.side, left + s.side), 8) << s.size;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const std::uint8_t index = picture->at(x, y);
+        const std::uint8_t expected = index == icon::kTransparentIndex ? 8 : index;
+        EXPECT_EQ(out.at(left + x * factor, left + y * factor), expected) << s.size;
+        EXPECT_EQ(out.at(left + x * factor + factor - 1, left + y * factor + factor - 1), expected)
+            << s.size;
+      }
+    }
+  }
+}
+
 // Colours of the default palette, 6-bit values 0x2A and 0x3F scaled to
 // 8 bits as the DAC's top bits repeated: 0xAA and 0xFF.
 TEST(IconPalette, DefaultColoursWithIndex255Clear) {

@@ -279,4 +279,43 @@ TEST_F(PlatformTest, ConsoleInTextModeWritesToStandardOutput) {
   EXPECT_TRUE(SameScreen(BlankScreen(), CaptureScreen())) << "nothing drawn";
 }
 
+// The text screen the program ends on is kept for front ends whose standard
+// output nobody reads: what text mode showed since the mode was last set.
+TEST_F(PlatformTest, TextModeOutputIsKeptSinceTheModeWasSet) {
+  ::testing::internal::CaptureStdout();
+  pc::set_video_mode(0x13);
+  pc::console_printf("drawn, not kept");
+  EXPECT_EQ(pc::text_mode_output(), "") << "graphics mode draws its text";
+  pc::textmode(3);
+  pc::console_printf("Sorry, not enough memory to make %d * %d image", 32767, 1);
+  EXPECT_EQ(pc::text_mode_output(), "Sorry, not enough memory to make 32767 * 1 image");
+  pc::console_write("\n\x82");  // code page 437's e acute, kept as the byte it is
+  EXPECT_EQ(pc::text_mode_output(), "Sorry, not enough memory to make 32767 * 1 image\n\x82");
+  pc::textmode(3);
+  EXPECT_EQ(pc::text_mode_output(), "") << "setting a mode clears the screen";
+  pc::console_printf("%c", 0);
+  EXPECT_EQ(pc::text_mode_output(), std::string(1, '\0')) << "a NUL from %c is written too";
+  ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(PlatformTest, TextModeOutputKeepsItsLastBytes) {
+  ::testing::internal::CaptureStdout();
+  pc::textmode(3);
+  const std::string first(pc::kTextKept - 10, 'a');
+  pc::console_write(first.c_str());
+  pc::console_write("0123456789ABCDEF");  // 6 bytes past the limit
+  const std::string_view kept = pc::text_mode_output();
+  ASSERT_EQ(kept.size(), pc::kTextKept);
+  EXPECT_EQ(kept.substr(0, 4), "aaaa");
+  EXPECT_EQ(kept.substr(kept.size() - 16), "0123456789ABCDEF");
+  EXPECT_EQ(kept.find_first_not_of('a'), pc::kTextKept - 16);
+  // A single write longer than the limit keeps its own end.
+  const std::string longer = std::string(pc::kTextKept, 'b') + "end";
+  pc::console_printf("%s", longer.c_str());
+  EXPECT_EQ(pc::text_mode_output().size(), pc::kTextKept);
+  EXPECT_EQ(pc::text_mode_output().substr(pc::kTextKept - 4), "bend");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout().size(), first.size() + 16 + longer.size())
+      << "the standard output gets every byte";
+}
+
 }  // namespace

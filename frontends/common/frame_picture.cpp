@@ -1,6 +1,7 @@
 #include "frontends/common/frame_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "frontends/common/pointer_arrow.h"
@@ -51,6 +52,55 @@ FramePoint frame_point(const Rect& frame, int x, int y) {
   p.x = std::clamp(p.x, 0, kWidth - 1);
   p.y = std::clamp(p.y, 0, kHeight - 1);
   return p;
+}
+
+namespace {
+
+double usable_ratio(double ratio) { return std::isfinite(ratio) && ratio > 0 ? ratio : 1.0; }
+
+// A length in units as output pixels, rounded down or up; a product that
+// misses a whole number by rounding error alone counts as that number.
+constexpr double kNearWhole = 1e-6;
+long long pixels_down(double units, double ratio) {
+  return static_cast<long long>(std::floor(std::clamp(units * ratio, -1e9, 1e9) + kNearWhole));
+}
+long long pixels_up(double units, double ratio) {
+  return static_cast<long long>(std::ceil(std::clamp(units * ratio, -1e9, 1e9) - kNearWhole));
+}
+
+}  // namespace
+
+UnitFrame fit_frame_in_units(double left, double top, double width, double height, double ratio,
+                             bool aspect) {
+  ratio = usable_ratio(ratio);
+  const long long box_left = pixels_up(left, ratio);
+  const long long box_top = pixels_up(top, ratio);
+  const auto span = [](long long from, long long to) {
+    return static_cast<int>(std::clamp(to - from, 0LL, 1LL << 24));
+  };
+  const int out_w = span(box_left, pixels_down(left + width, ratio));
+  const int out_h = span(box_top, pixels_down(top + height, ratio));
+
+  UnitFrame f;
+  f.scale = fit_scale(out_w, out_h, aspect);
+  f.pixels = fit_frame(out_w, out_h, aspect);
+  f.pixels.x += static_cast<int>(box_left);
+  f.pixels.y += static_cast<int>(box_top);
+  f.x = f.pixels.x / ratio - left;
+  f.y = f.pixels.y / ratio - top;
+  f.w = f.pixels.w / ratio;
+  f.h = f.pixels.h / ratio;
+  return f;
+}
+
+FramePoint frame_point_in_units(const UnitFrame& frame, double ratio, double x, double y) {
+  ratio = usable_ratio(ratio);
+  const Rect at_origin{0, 0, frame.pixels.w, frame.pixels.h};
+  // Far-off points clamp to the frame's edge anyway.
+  const auto pixel = [ratio](double v) {
+    return static_cast<int>(std::clamp(pixels_down(v, ratio), -(1LL << 24), 1LL << 24));
+  };
+  return frame_point(at_origin, pixel(x), pixel(y));
 }
 
 void compose_picture(const Machine& m, Picture& out) {

@@ -40,6 +40,30 @@ struct FramePoint {
 };
 FramePoint frame_point(const Rect& frame, int x, int y);
 
+// The same rule where the output is laid out in units of `ratio` output
+// pixels each, as a web page is laid out in CSS pixels of
+// devicePixelRatio device pixels: the scale is a whole number of output
+// pixels per frame pixel, so that each frame pixel is an equal square
+// whatever the ratio (125 %, 150 %...).
+struct UnitFrame {
+  Rect pixels;    // the frame in output pixels, from the output's origin
+  int scale = 1;  // output pixels per frame pixel
+  double x = 0;   // the frame in units: its corner from the box's corner,
+  double y = 0;   // on a whole output pixel
+  double w = 0;
+  double h = 0;
+};
+// The frame fitted to the box at (left, top) of width x height units, the
+// units measured from an origin that lies on an output pixel's corner (a
+// page's viewport): the box counts as the output pixels wholly inside it,
+// and the frame is centred on whole output pixels in them. A ratio that is
+// not a positive number counts as 1.
+UnitFrame fit_frame_in_units(double left, double top, double width, double height, double ratio,
+                             bool aspect);
+// The frame pixel under the point (x, y) units from the frame's top-left
+// corner, as frame_point finds it for the output pixel there.
+FramePoint frame_point_in_units(const UnitFrame& frame, double ratio, double x, double y);
+
 // A DAC entry's 6-bit level as an 8-bit one: 0 -> 0, 63 -> 255.
 constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
   v &= 0x3F;

@@ -1,11 +1,22 @@
-// The page around the editor: sizes its canvas as the program lays it
-// out, hands the mouse, the keyboard and pasted text to it, lists the files of its
-// working folder with a download link each, and puts files that are
-// dropped on the page (or picked with the file button) into that folder
+// The page around the editor: places its canvas as the program lays it
+// out (a whole number of device pixels per frame pixel, whatever the zoom),
+// hands the pointer (mouse, touch, pen), the keyboard and pasted text to it, offers the
+// keys a touch keyboard lacks and a text field for the on-screen keyboard
+// while a prompt of the editor is open, lists the files of its working
+// folder with a download link and a delete button each, and puts files that
+// are dropped on the page (or picked with the file button) into that folder
 // under their own names. Names are kept as they are (UTF-8 in the folder,
 // as the editor's names are on disk); a name that the editor's keyboard
-// cannot type is listed with a note. Loaded before paint13.js, which picks up the
-// Module object set up here.
+// cannot type is listed with a note. When the editor ends, the page shows
+// the text screen it ended on. A service worker keeps the page for use
+// without a network. Loaded before paint13.js, which picks up the Module
+// object set up here.
+//
+// The keys: while the screen (or the prompt's text field) has the focus,
+// every key goes to the editor, Tab included, except Shift+Tab (which the
+// editor gives no character): it leaves the screen for the page's controls
+// before it, the file list last. Esc there, or any use of them, gives the
+// keys back to the editor.
 'use strict';
 
 (function () {
@@ -13,56 +24,108 @@
   var area = document.getElementById('screen-area');
   var notice = document.getElementById('notice');
   var endedBox = document.getElementById('ended');
+  var consoleText = document.getElementById('console-text');
+  var restartButton = document.getElementById('restart');
+  var keysRow = document.getElementById('keys');
+  var typeField = document.getElementById('type-field');
+  var panel = document.getElementById('panel');
+  var helpToggle = document.getElementById('help-toggle');
   var fileList = document.getElementById('file-list');
   var fileButton = document.getElementById('add-file');
   var message = document.getElementById('message');
 
   var ready = false;  // the program's functions can be called
   var ended = false;
-  var heldButtons = 0;  // mouse buttons pressed on the canvas and not yet released
+  var promptOpen = false;  // as the program last said
   var encoder = new TextEncoder();
   var downloadUrls = [];
 
-  // --- The canvas's size: the program's scaling rule, as in its window ----
+  // What index.html started at once: the WebAssembly being compiled and
+  // the database being opened.
+  var start = window.paint13Start;
 
-  // The program lays the frame out in the screen area (the largest
-  // whole-number scale that fits); the area centres the canvas.
+  // --- The canvas's place: the program's scaling rule, in device pixels --------
+
+  // The program lays the frame out in the screen area: the largest whole
+  // number of device pixels per frame pixel that fits, centred on whole
+  // device pixels. The canvas takes that place in CSS pixels.
   function layOut() {
     if (!ready) return;
-    var at = Module._paint13_fit_frame(area.clientWidth, area.clientHeight, 0) >> 2;
-    canvas.style.width = Module.HEAP32[at + 2] + 'px';
-    canvas.style.height = Module.HEAP32[at + 3] + 'px';
-    canvas.dataset.scale = String(Module.HEAP32[at + 4]);
+    var r = area.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    var at = Module._paint13_fit_frame(r.left, r.top, r.width, r.height, ratio, 0) >> 3;
+    var layout = Module.HEAPF64;
+    canvas.style.left = layout[at] + 'px';
+    canvas.style.top = layout[at + 1] + 'px';
+    canvas.style.width = layout[at + 2] + 'px';
+    canvas.style.height = layout[at + 3] + 'px';
+    canvas.dataset.scale = String(layout[at + 4]);
+    canvas.dataset.devicePixels = layout[at + 5] + 'x' + layout[at + 6];
   }
   window.addEventListener('resize', layOut);
+  if (typeof ResizeObserver === 'function') new ResizeObserver(layOut).observe(area);
+  // A change of zoom or of screen changes the device pixels per CSS pixel.
+  function followRatio() {
+    if (!window.matchMedia) return;
+    var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    var changed = function () {
+      layOut();
+      followRatio();
+    };
+    if (query.addEventListener) query.addEventListener('change', changed, { once: true });
+    else query.addListener(changed);
+  }
+  followRatio();
 
-  // --- The mouse ------------------------------------------------------------
+  // --- The pointer: mouse, touch and pen ---------------------------------------
 
-  // The program finds the frame pixel under the mouse, from its place on
-  // the canvas.
-  function movePointer(e) {
-    var r = canvas.getBoundingClientRect();
-    Module._paint13_pointer_at(e.clientX - r.left, e.clientY - r.top);
+  // Buttons the program was told are down, as PointerEvent.buttons has
+  // them, and each one's DOM number (0 left, 1 middle, 2 right).
+  var heldButtons = 0;
+  var BUTTONS = [[1, 0], [4, 1], [2, 2]];
+
+  // Where every pointer event reaches the program: the pointer's place (the
+  // program finds the frame pixel under it), then the buttons that went down
+  // or up. A finger or a pen's tip is the left button. Without an event,
+  // only the buttons change.
+  function forwardPointer(e, buttons) {
+    if (!ready || ended) return;
+    if (e) {
+      var r = canvas.getBoundingClientRect();
+      Module._paint13_pointer_at(e.clientX - r.left, e.clientY - r.top);
+    }
+    BUTTONS.forEach(function (b) {
+      if (((buttons ^ heldButtons) & b[0]) !== 0) Module._paint13_button(b[1], (buttons & b[0]) !== 0 ? 1 : 0);
+    });
+    heldButtons = buttons;
   }
 
-  canvas.addEventListener('mousedown', function (e) {
-    e.preventDefault();  // no text selection, no drag; the focus is set here
-    canvas.focus();
-    if (!ready || ended || e.button > 2) return;
-    movePointer(e);
-    heldButtons |= 1 << e.button;
-    Module._paint13_button(e.button, 1);
+  // Whether the last pointer used on the page was a finger or a pen: the
+  // page then raises the on-screen keyboard for the editor's prompts.
+  var touchUser = !!(window.matchMedia && matchMedia('(pointer: coarse)').matches);
+  document.addEventListener('pointerdown', function (e) {
+    touchUser = e.pointerType === 'touch' || e.pointerType === 'pen';
+  }, true);
+
+  canvas.addEventListener('pointerdown', function (e) {
+    if (!e.isPrimary) return;  // a second finger
+    e.preventDefault();  // no text selection, no drag, no mouse events after a touch
+    focusEditor();
+    // The canvas keeps the pointer while a button or a finger is down, wherever it goes.
+    if (canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
+    forwardPointer(e, e.buttons & 7);
   });
-  // Over the canvas, and anywhere while a button pressed on it is held.
-  window.addEventListener('mousemove', function (e) {
-    if (!ready || ended) return;
-    if (e.target === canvas || heldButtons !== 0) movePointer(e);
+  canvas.addEventListener('pointermove', function (e) {
+    if (e.isPrimary) forwardPointer(e, e.buttons & 7);
   });
-  window.addEventListener('mouseup', function (e) {
-    if (!ready || ended || e.button > 2 || (heldButtons & (1 << e.button)) === 0) return;
-    movePointer(e);
-    heldButtons &= ~(1 << e.button);
-    Module._paint13_button(e.button, 0);
+  canvas.addEventListener('pointerup', function (e) {
+    if (e.isPrimary) forwardPointer(e, e.buttons & 7);
+  });
+  canvas.addEventListener('pointercancel', function (e) {
+    if (e.isPrimary) forwardPointer(null, 0);
+  });
+  canvas.addEventListener('lostpointercapture', function (e) {
+    if (e.isPrimary && heldButtons !== 0) forwardPointer(null, 0);
   });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
@@ -74,13 +137,29 @@
     return e.ctrlKey || e.metaKey || e.key === 'F5' || e.key === 'F11' || e.key === 'F12';
   }
 
-  // Writes the event's code and key, each ended by a zero byte, where the
+  // Whether the editor has the keys: the screen, or the prompt's text
+  // field, has the focus (or nothing has). A button, a link or the file
+  // picker with the focus keeps its keys.
+  function editorFocused() {
+    var focus = document.activeElement;
+    return !focus || focus === document.body || focus === canvas || focus === typeField;
+  }
+
+  // Gives the keys back to the editor: to the text field while a prompt is
+  // open for a touch user (which raises the on-screen keyboard), else to
+  // the screen.
+  function focusEditor() {
+    var target = promptOpen && touchUser && !ended ? typeField : canvas;
+    if (document.activeElement !== target) target.focus({ preventScroll: true });
+  }
+
+  // Writes a key's code and key, each ended by a zero byte, where the
   // program reads them.
-  function putKeyText(e) {
+  function putKeyText(code, key) {
     var size = Module._paint13_key_text_size();
     var at = Module._paint13_key_text();
-    var bytes = encoder.encode(e.code + '\0' + e.key + '\0');
-    if (bytes.length > size) bytes = encoder.encode(e.code + '\0\0');
+    var bytes = encoder.encode(code + '\0' + key + '\0');
+    if (bytes.length > size) bytes = encoder.encode(code + '\0\0');
     if (bytes.length > size) return false;
     Module.HEAPU8.set(bytes, at);
     return true;
@@ -104,7 +183,14 @@
 
   function key(e, down) {
     if (!ready || ended || e.isComposing) return;
-    if (!editorFocused()) return;
+    if (!editorFocused()) {
+      // Esc on the page's controls gives the keys back to the editor.
+      if (down && e.key === 'Escape' && (panel.contains(e.target) || keysRow.contains(e.target))) {
+        e.preventDefault();
+        focusEditor();
+      }
+      return;
+    }
     if (down && pasteKey(e)) {
       pasteKeysDown[e.code] = true;
       return;
@@ -113,10 +199,14 @@
       delete pasteKeysDown[e.code];
       return;
     }
-    if (!putKeyText(e)) return;
+    // Shift+Tab leaves the screen; the editor gives it no character.
+    if (e.key === 'Tab' && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) return;
+    if (!putKeyText(e.code, e.key)) return;
     var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
     var taken = Module._paint13_key(down ? 1 : 0, mods) !== 0;
-    // Tab among them: the focus stays on the editor.
+    // Tab among them: the focus stays on the editor. (A key that an
+    // on-screen keyboard sends without a meaning is not taken: its text
+    // comes as the field's input.)
     if (taken && !browserKey(e)) e.preventDefault();
   }
   window.addEventListener('keydown', function (e) { key(e, true); });
@@ -142,10 +232,101 @@
     Module._paint13_paste();
   });
 
+  // A key pressed and released for the user: an on-page key, or a
+  // character from the on-screen keyboard (`code` empty: no key of the PC).
+  function pressKey(code, keyName) {
+    if (!ready || ended || !putKeyText(code, keyName)) return;
+    Module._paint13_key(1, 0);
+    putKeyText(code, keyName);
+    Module._paint13_key(0, 0);
+  }
+
+  // The row of keys: a press never takes the focus from the editor.
+  Array.prototype.forEach.call(keysRow.querySelectorAll('button[data-code]'), function (button) {
+    button.addEventListener('pointerdown', function (e) { e.preventDefault(); });
+    button.addEventListener('click', function () {
+      pressKey(button.dataset.code, button.dataset.key);
+      focusEditor();
+    });
+  });
+
+  // The text field of the on-screen keyboard holds a few characters of its
+  // own, so that its Backspace always has one to delete. Whenever its text
+  // changes, what was taken from the end of it goes to the editor as
+  // Backspaces and what was added as characters (Enter as Enter): so a word
+  // that the keyboard is still composing, or corrects, reaches the editor
+  // as it changes. Once nothing is being composed the field is set back.
+  var FIELD_TEXT = '~~';
+  var fieldSeen = FIELD_TEXT;  // the field's text as the editor has it
+  function resetField() {
+    typeField.value = fieldSeen = FIELD_TEXT;
+    typeField.setSelectionRange(FIELD_TEXT.length, FIELD_TEXT.length);
+  }
+  function takeField(composing) {
+    var text = typeField.value;
+    var same = 0;
+    while (same < fieldSeen.length && same < text.length && text[same] === fieldSeen[same]) same += 1;
+    for (var i = same; i < fieldSeen.length; i++) pressKey('Backspace', 'Backspace');
+    for (var ch of text.slice(same)) {
+      if (ch === '\n' || ch === '\r') pressKey('Enter', 'Enter');
+      else pressKey('', ch);
+    }
+    fieldSeen = text;
+    if (!composing) resetField();
+  }
+  typeField.addEventListener('input', function (e) { takeField(e.isComposing); });
+  typeField.addEventListener('compositionend', function () { takeField(false); });
+  typeField.addEventListener('focus', resetField);
+  typeField.addEventListener('blur', function (e) {
+    if (e.relatedTarget !== canvas && ready && !ended) Module._paint13_focus_lost();
+  });
+
+  // The program says when a prompt opens and closes.
+  function promptChanged(open) {
+    promptOpen = open;
+    document.body.classList.toggle('prompt-open', open);
+    if (open && touchUser) {
+      resetField();
+      focusEditor();
+    } else if (!open && document.activeElement === typeField) {
+      canvas.focus({ preventScroll: true });
+    }
+  }
+
+  // Keys and buttons held when the focus leaves the editor are let go.
+  canvas.addEventListener('blur', function (e) {
+    if (e.relatedTarget === typeField) return;
+    if (ready && !ended) Module._paint13_focus_lost();
+  });
   window.addEventListener('blur', function () {
     heldButtons = 0;
     pasteKeysDown = {};
     if (ready && !ended) Module._paint13_focus_lost();
+  });
+
+  // --- The legend -------------------------------------------------------------
+
+  // Shown unless hidden on request, which is remembered (index.html reads
+  // the setting before the text is first laid out).
+  var HELP_SETTING = 'paint13.help';
+  var root = document.documentElement;
+  function showHelp(shown) {
+    root.classList.toggle('help-hidden', !shown);
+    helpToggle.textContent = shown ? 'Hide help' : 'Help';
+    helpToggle.setAttribute('aria-expanded', String(shown));
+  }
+  window.paint13Started = function () { showHelp(!root.classList.contains('help-hidden')); };
+  if (!root.classList.contains('starting')) window.paint13Started();
+  helpToggle.addEventListener('pointerdown', function (e) { e.preventDefault(); });
+  helpToggle.addEventListener('click', function () {
+    var shown = root.classList.contains('help-hidden');
+    showHelp(shown);
+    try {
+      localStorage.setItem(HELP_SETTING, shown ? 'shown' : 'hidden');
+    } catch (e) {
+      // (kept for this visit only)
+    }
+    focusEditor();
   });
 
   // --- Files ----------------------------------------------------------------
@@ -167,40 +348,78 @@
     return count <= 255;
   }
 
+  function element(tag, className, text) {
+    var e = document.createElement(tag);
+    if (className) e.className = className;
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  // A file's line: its download link and size, the note on a name that
+  // cannot be typed, and its delete button, which asks first.
+  function fileItem(f) {
+    var item = element('li');
+    item.dataset.name = f.name;
+    var link = element('a', '', f.name);
+    var url = URL.createObjectURL(new Blob([Module.paint13Files.read(f.name)],
+                                           { type: 'application/octet-stream' }));
+    downloadUrls.push(url);
+    link.href = url;
+    link.download = f.name;
+    link.title = 'Download ' + f.name;
+    item.appendChild(link);
+    item.appendChild(element('span', 'size', f.size + ' bytes'));
+    if (!typeable(f.name)) {
+      item.appendChild(element('span', 'note', '(its name cannot be typed in the editor: rename it to load it)'));
+    }
+    var remove = element('button', 'delete', 'Delete');
+    remove.type = 'button';
+    remove.setAttribute('aria-label', 'Delete ' + f.name);
+    remove.addEventListener('click', function () { askToDelete(item, f.name, remove); });
+    item.appendChild(remove);
+    return item;
+  }
+
+  function askToDelete(item, name, remove) {
+    remove.hidden = true;
+    var ask = element('span', 'confirm', 'Delete ' + name + ' from this browser? ');
+    var yes = element('button', 'confirm-delete', 'Delete');
+    var no = element('button', 'keep', 'Keep');
+    yes.type = no.type = 'button';
+    ask.appendChild(yes);
+    ask.appendChild(no);
+    item.appendChild(ask);
+    yes.addEventListener('click', function () {
+      try {
+        Module.paint13Files.remove(name);
+        say('Deleted ' + name + '.');
+      } catch (err) {
+        say('Cannot delete ' + name + ': ' + err);
+      }
+      listFiles();
+      focusEditor();
+    });
+    no.addEventListener('click', function () {
+      ask.remove();
+      remove.hidden = false;
+      focusEditor();
+    });
+    yes.focus({ preventScroll: true });
+  }
+
   function listFiles() {
     downloadUrls.forEach(function (url) { URL.revokeObjectURL(url); });
     downloadUrls = [];
     fileList.textContent = '';
     var files = Module.paint13Files.list();
-    if (files.length === 0) {
-      var none = document.createElement('li');
-      none.textContent = 'none yet (S saves one)';
-      fileList.appendChild(none);
-    }
-    files.forEach(function (f) {
-      var item = document.createElement('li');
-      var link = document.createElement('a');
-      var url = URL.createObjectURL(new Blob([Module.paint13Files.read(f.name)],
-                                             { type: 'application/octet-stream' }));
-      downloadUrls.push(url);
-      link.href = url;
-      link.download = f.name;
-      link.textContent = f.name;
-      link.title = 'Download ' + f.name;
-      var size = document.createElement('span');
-      size.className = 'size';
-      size.textContent = ' ' + f.size + ' bytes';
-      item.appendChild(link);
-      item.appendChild(size);
-      if (!typeable(f.name)) {
-        var note = document.createElement('span');
-        note.className = 'note';
-        note.textContent = ' (its name cannot be typed in the editor: rename it to load it)';
-        item.appendChild(note);
-      }
-      fileList.appendChild(item);
-    });
+    if (files.length === 0) fileList.appendChild(element('li', '', 'none yet (S saves one)'));
+    files.forEach(function (f) { fileList.appendChild(fileItem(f)); });
   }
+
+  // After a download, the keys go back to the editor.
+  fileList.addEventListener('click', function (e) {
+    if (e.target.closest('a')) setTimeout(focusEditor, 0);
+  });
 
   function addFiles(fileObjects) {
     Array.prototype.forEach.call(fileObjects, function (file) {
@@ -222,8 +441,9 @@
   fileButton.addEventListener('change', function () {
     addFiles(fileButton.files);
     fileButton.value = '';
-    canvas.focus();
+    focusEditor();
   });
+  fileButton.addEventListener('cancel', focusEditor);
   document.addEventListener('dragover', function (e) {
     e.preventDefault();
     document.body.classList.add('dragging');
@@ -269,37 +489,86 @@
     download('paint13-session.script', Module.HEAPU8.slice(at, at + size), 'text/plain');
   });
 
+  // --- The end, and starting again -----------------------------------------------
+
+  function editorEnded(status, text) {
+    ended = true;
+    promptChanged(false);
+    consoleText.textContent = text;
+    consoleText.hidden = text === '';
+    endedBox.hidden = false;
+    window.paint13ExitStatus = status;
+    restartButton.focus({ preventScroll: true });
+  }
+  restartButton.addEventListener('click', function () { location.reload(); });
+
+  // --- Offline and installable ---------------------------------------------------
+
+  // Once the page has loaded, its service worker keeps it (service_worker.js).
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('service_worker.js').then(function (registration) {
+      registration.addEventListener('updatefound', function () {
+        var worker = registration.installing;
+        if (!worker || !navigator.serviceWorker.controller) return;
+        worker.addEventListener('statechange', function () {
+          if (worker.state === 'activated') say('A new version of the page is ready: it starts with the next visit.');
+        });
+      });
+    }, function (err) {
+      console.warn('paint13: the page cannot be kept for use offline: ' + err);
+    });
+  }
+  if (document.readyState === 'complete') keepForOffline();
+  else window.addEventListener('load', keepForOffline);
+
   // --- The program ----------------------------------------------------------
 
   window.Module = {
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
+    instantiateWasm: function (imports, done) {
+      start.compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { done(instance, module); });
+      }).catch(function (err) {
+        start.started();
+        notice.hidden = false;
+        notice.textContent = 'The editor cannot be loaded: ' + err;
+      });
+      return {};
+    },
+    paint13Storage: start.storage,
     onRuntimeInitialized: function () {
       ready = true;
       layOut();
+      listFiles();
       notice.hidden = true;
-      canvas.focus();
+      focusEditor();
     },
     onFirstFrame: function (ms) {
+      start.started();
       window.paint13FirstFrameMs = ms;
       console.log('paint13: first frame ' + ms.toFixed(1) + ' ms after the page began to load');
     },
-    onFilesChanged: listFiles,
+    onFilesChanged: function () {
+      if (ready) listFiles();
+    },
     onScreenshot: function (files) {
       files.forEach(function (f) { download(f.name, f.bytes, 'image/png'); });
       say('Screenshot: ' + files.map(function (f) { return f.name; }).join(' and '));
     },
-    onEditorEnded: function (status) {
-      ended = true;
-      endedBox.hidden = false;
-      window.paint13ExitStatus = status;
-    },
+    onPromptChanged: promptChanged,
+    onEditorEnded: editorEnded,
     onAbort: function (what) {
+      start.started();
       ended = true;
       notice.hidden = false;
       notice.textContent = 'The editor stopped: ' + what;
     },
   };
-  if (typeof WebAssembly !== 'object') notice.textContent = 'This browser cannot run WebAssembly.';
+  if (typeof WebAssembly !== 'object') {
+    start.started();
+    notice.textContent = 'This browser cannot run WebAssembly.';
+  }
 })();

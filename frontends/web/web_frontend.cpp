@@ -4,14 +4,15 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "frontends/common/screen_image.h"
 #include "frontends/common/screenshot_names.h"
 #include "frontends/common/stored_png.h"
 #include "frontends/web/web_keys.h"
+#include "platform/code_page_437.h"
+#include "platform/console.h"
 #include "platform/input_queue.h"
 #include "platform/key_arrival.h"
 
@@ -26,11 +27,13 @@ void paint13_page_wait_frame(int idle);
 void paint13_page_input();
 // The working folder changed: the page copies it to IndexedDB and lists it anew.
 void paint13_page_files_changed();
-// The editor has ended with `status`.
-void paint13_page_ended(int status);
 // A screenshot: two PNG files, each a name and its bytes, for the page to offer.
 void paint13_page_screenshot(const char* frame_name, const std::uint8_t* frame, int frame_size,
                              const char* big_name, const std::uint8_t* big, int big_size);
+// A prompt of the editor opened (1) or closed (0).
+void paint13_page_prompt(int open);
+// The editor has ended with `status`, `console` (UTF-8) on its text screen.
+void paint13_page_ended(int status, const char* console);
 }
 
 namespace pc::web {
@@ -83,6 +86,7 @@ void WebFrontend::start() {
 void WebFrontend::poll(PollKind kind) {
   take_screenshot_if_due(kind);
   desktop_.poll(kind);
+  if (prompt_.note(kind)) paint13_page_prompt(prompt_.open() ? 1 : 0);
   present_if_due();
   // While keys are being typed for the user, the program is not kept waiting.
   if (news_.fresh(kind) || pc::queued_input_ready(kind) || desktop_.busy()) {
@@ -130,24 +134,22 @@ void WebFrontend::exiting(int status) {
   // The last picture (the text mode shows black), whatever frame this is.
   if (picture_changed()) present();
   folder_signature_ = folder_signature();
-  paint13_page_ended(status);
+  if (prompt_.open()) paint13_page_prompt(0);
+  const std::string console = cp437_to_utf8(text_mode_output());
+  paint13_page_ended(status, console.c_str());
 }
 
 // --- Events ---------------------------------------------------------------
 
-window::Rect WebFrontend::lay_out(int area_w, int area_h, bool aspect) {
-  canvas_ = window::fit_frame(area_w, area_h, aspect);
+window::UnitFrame WebFrontend::lay_out(double left, double top, double width, double height,
+                                       double ratio, bool aspect) {
+  canvas_ = window::fit_frame_in_units(left, top, width, height, ratio, aspect);
+  ratio_ = ratio;
   return canvas_;
 }
 
 void WebFrontend::pointer_at(double x, double y) {
-  // Whole CSS pixels from the canvas's corner, as the frame's own output
-  // pixels (far-off positions clamp to the frame's edge anyway).
-  const auto pixel = [](double v) {
-    return static_cast<int>(std::floor(std::clamp(v, -1e6, 1e6)));
-  };
-  const window::FramePoint p =
-      window::frame_point(window::Rect{0, 0, canvas_.w, canvas_.h}, pixel(x), pixel(y));
+  const window::FramePoint p = window::frame_point_in_units(canvas_, ratio_, x, y);
   pointer_moved(p.x, p.y);
 }
 

@@ -20,6 +20,11 @@
 // Files live in the working folder, which the page keeps in the browser's
 // IndexedDB: when the folder's listing changes (a save), the page is told,
 // and copies it there.
+//
+// The page is told, too, when a prompt of the editor opens or closes (as
+// the polls show it, prompt_watch.h), so that it can raise a phone's
+// on-screen keyboard, and when the editor ends, with the text screen it
+// ended on.
 #pragma once
 
 #include <array>
@@ -29,6 +34,7 @@
 
 #include "frontends/common/desktop_input.h"
 #include "frontends/common/frame_picture.h"
+#include "frontends/common/prompt_watch.h"
 #include "frontends/common/session_recorder.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
@@ -49,9 +55,12 @@ class WebFrontend final : public Frontend {
   // Tells the page, which shows that the editor has ended and keeps the files.
   void exiting(int status) override;
 
-  // Where the frame goes in the page's screen area of area_w x area_h CSS
-  // pixels: the window's scaling rule (frame_picture.h). Kept for pointer_at.
-  window::Rect lay_out(int area_w, int area_h, bool aspect);
+  // Where the frame goes in the page's screen area, at (left, top) of
+  // width x height CSS pixels in the viewport, `ratio` device pixels each:
+  // the window's scaling rule in device pixels (frame_picture.h). Kept for
+  // pointer_at.
+  window::UnitFrame lay_out(double left, double top, double width, double height, double ratio,
+                            bool aspect);
 
   // Events from the page. The pointer at (x, y) CSS pixels from the
   // canvas's top-left corner, the canvas being laid out as lay_out said.
@@ -93,8 +102,13 @@ class WebFrontend final : public Frontend {
   // program nor an event has run since.
   bool frame_checked_ = false;
 
-  // The canvas's size and place in the screen area, as last laid out.
-  window::Rect canvas_ = window::fit_frame(0, 0, false);
+  // The canvas's size and place, as last laid out, and the ratio of device
+  // pixels to CSS pixels then.
+  window::UnitFrame canvas_ = window::fit_frame_in_units(0, 0, 0, 0, 1, false);
+  double ratio_ = 1;
+
+  // Whether a prompt is open, as the page was last told.
+  window::PromptWatch prompt_;
 
   // What the canvas shows.
   window::ShownFrame shown_;

@@ -1,8 +1,9 @@
 // The page's side of the web front end (frontends/web/web_frontend.cpp):
 // painting the canvas, waiting for the browser's animation frames, and
-// telling the page that the files changed or that the editor has ended.
-// The page's own script (web/paint13_page.js) may set Module.canvas,
-// Module.onFirstFrame(ms) and Module.onEditorEnded(status).
+// telling the page that the files changed, that a prompt opened or closed,
+// or that the editor has ended. The page's own script (paint13_page.js)
+// may set Module.canvas, Module.onFirstFrame(ms), Module.onPromptChanged(open)
+// and Module.onEditorEnded(status, consoleText).
 // Module.paint13FrameWaits counts the editor's waits for a frame: once it
 // has grown by three after an event, the editor has read its every input
 // since and is idle again (a test waits for that).
@@ -69,8 +70,13 @@ mergeInto(LibraryManager.library, {
     if (Module['onScreenshot']) Module['onScreenshot'](files);
   },
 
-  paint13_page_ended: function (status) {
+  paint13_page_prompt: function (open) {
+    if (Module['onPromptChanged']) Module['onPromptChanged'](open !== 0);
+  },
+
+  // `console`: the text screen the program ended on, in UTF-8.
+  paint13_page_ended: function (status, console) {
     Module.paint13Files.sync();
-    if (Module['onEditorEnded']) Module['onEditorEnded'](status);
+    if (Module['onEditorEnded']) Module['onEditorEnded'](status, UTF8ToString(console));
   },
 });

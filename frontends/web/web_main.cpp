@@ -35,23 +35,29 @@ char key_text[128];
 char paste_text[1024];
 
 // Where the page reads the canvas's layout: x, y, width and height in CSS
-// pixels of the screen area, and the scale.
-int layout[5];
+// pixels from the screen area's corner, the scale (device pixels per frame
+// pixel), and the width and height in device pixels.
+double layout[7];
 
 }  // namespace
 
 extern "C" {
 
-// The page's screen area is area_w x area_h CSS pixels: lays the frame out
-// in it (with `aspect`, its pixels 1.2 times as tall as wide) by the
-// window's rule, and returns the address of the layout.
-int* paint13_fit_frame(int area_w, int area_h, int aspect) {
-  const pc::window::Rect r = page_front_end().lay_out(area_w, area_h, aspect != 0);
-  layout[0] = r.x;
-  layout[1] = r.y;
-  layout[2] = r.w;
-  layout[3] = r.h;
-  layout[4] = pc::window::fit_scale(area_w, area_h, aspect != 0);
+// The page's screen area is at (left, top) of width x height CSS pixels in
+// the viewport, `ratio` device pixels each (devicePixelRatio): lays the
+// frame out in it (with `aspect`, its pixels 1.2 times as tall as wide) by
+// the window's rule in device pixels, and returns the address of the layout.
+double* paint13_fit_frame(double left, double top, double width, double height, double ratio,
+                          int aspect) {
+  const pc::window::UnitFrame f =
+      page_front_end().lay_out(left, top, width, height, ratio, aspect != 0);
+  layout[0] = f.x;
+  layout[1] = f.y;
+  layout[2] = f.w;
+  layout[3] = f.h;
+  layout[4] = f.scale;
+  layout[5] = f.pixels.w;
+  layout[6] = f.pixels.h;
   return layout;
 }
 

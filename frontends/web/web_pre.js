@@ -1,12 +1,12 @@
 // Runs inside paint13.js before the program starts. The editor's working
-// folder is /paint13, kept in the browser's IndexedDB: its files are
-// loaded from there before main runs, and copied back whenever the front
-// end sees the folder change (after a save) or the page adds a file.
+// folder is /paint13, kept in the browser's IndexedDB (a database of that
+// name): its files are loaded from there while the WebAssembly is being
+// instantiated, before main runs, and copied back whenever the front end
+// sees the folder change (after a save) or the page adds or deletes a file.
 // Module.onFilesChanged(), when the page sets it, is called once the
-// folder is loaded and after each copy.
-Module['preRun'] = Module['preRun'] || [];
-if (typeof Module['preRun'] === 'function') Module['preRun'] = [Module['preRun']];
-
+// folder is loaded and after each copy. Module.paint13Storage, when the
+// page sets it, is a promise of what the page found of the database while
+// the program loaded: { db, absent } (index.html).
 Module.paint13Files = {
   folder: '/paint13',
   syncing: false,
@@ -64,21 +64,53 @@ Module.paint13Files = {
     Module.paint13Files.sync();
   },
 
+  // Deletes `name` from the folder, and so from IndexedDB.
+  remove: function (name) {
+    if (!Module.paint13Files.goodName(name)) throw new Error('not a usable file name: ' + name);
+    FS.unlink(Module.paint13Files.folder + '/' + name);
+    Module.paint13Files.sync();
+  },
+
   goodName: function (name) {
     return typeof name === 'string' && name.length > 0 && name.length <= 255 &&
         name.charAt(0) !== '.' && name.indexOf('/') < 0 && name.indexOf('\0') < 0;
   },
 };
 
-Module['preRun'].push(function () {
+// Runs as soon as the program's JavaScript has loaded, while its
+// WebAssembly is still being instantiated: main waits for both.
+Module['preInit'] = Module['preInit'] || [];
+if (typeof Module['preInit'] === 'function') Module['preInit'] = [Module['preInit']];
+Module['preInit'].push(function () {
   var folder = Module.paint13Files.folder;
   FS.mkdir(folder);
   FS.mount(IDBFS, {}, folder);
   FS.chdir(folder);
   addRunDependency('paint13-files');
-  FS.syncfs(true, function (err) {
-    if (err) console.warn('paint13: cannot load the pictures kept in this browser: ' + err);
-    removeRunDependency('paint13-files');
-    Module.paint13Files.changed();
+  // What the page found while the program loaded (index.html): no
+  // database yet (nothing to load: the first save makes it), or its
+  // connection, which serves when it is to the database that IDBFS would
+  // open (its version, with its store).
+  Promise.resolve(Module['paint13Storage']).then(function (found) {
+    var db = found && found.db;
+    if (db && db.name === folder && db.version === IDBFS.DB_VERSION &&
+        db.objectStoreNames.contains(IDBFS.DB_STORE_NAME) && !IDBFS.dbs[folder]) {
+      db.onversionchange = function () { db.close(); };
+      IDBFS.dbs[folder] = db;
+    } else if (db) {
+      db.close();
+    }
+    return found && found.absent;
+  }, function () { return false; }).then(function (absent) {
+    if (absent) {
+      removeRunDependency('paint13-files');
+      Module.paint13Files.changed();
+      return;
+    }
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('paint13: cannot load the pictures kept in this browser: ' + err);
+      removeRunDependency('paint13-files');
+      Module.paint13Files.changed();
+    });
   });
 });

@@ -118,6 +118,36 @@ IndexedPicture scale(const IndexedPicture& picture, int factor) {
   return scaled;
 }
 
+IndexedPicture maskable(const IndexedPicture& picture, int size, std::uint8_t background) {
+  // w x h lies within the circle when (w/2)^2 + (h/2)^2 <= (0.4 size)^2,
+  // that is 25 (w^2 + h^2) <= 16 size^2.
+  const auto fits = [&](long long factor) {
+    const long long w = picture.width * factor;
+    const long long h = picture.height * factor;
+    return 25 * (w * w + h * h) <= 16LL * size * size;
+  };
+  int factor = 1;
+  while (fits(factor + 1)) ++factor;
+  const IndexedPicture scaled = scale(picture, factor);
+  IndexedPicture out;
+  out.width = size;
+  out.height = size;
+  out.indices.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), background);
+  const int left = (size - scaled.width) / 2;
+  const int top = (size - scaled.height) / 2;
+  for (int y = 0; y < scaled.height; ++y) {
+    for (int x = 0; x < scaled.width; ++x) {
+      const int ox = left + x;
+      const int oy = top + y;
+      if (ox < 0 || oy < 0 || ox >= size || oy >= size) continue;
+      const std::uint8_t index = scaled.at(x, y);
+      out.indices[static_cast<std::size_t>(oy) * static_cast<std::size_t>(size) +
+                  static_cast<std::size_t>(ox)] = index == kTransparentIndex ? background : index;
+    }
+  }
+  return out;
+}
+
 std::array<std::uint8_t, 256 * 4> icon_palette_rgba() {
   const std::array<std::uint8_t, 768> vga = pc::default_vga_palette();
   std::array<std::uint8_t, 256 * 4> rgba{};

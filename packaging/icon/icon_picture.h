@@ -34,6 +34,14 @@ std::optional<IndexedPicture> read_pic(const std::string& path, std::string* err
 // Each pixel as a `factor` x `factor` square.
 IndexedPicture scale(const IndexedPicture& picture, int factor);
 
+// The picture for a "maskable" icon of size x size pixels, which a
+// desktop may cut to a circle or a rounded square: made larger by the
+// largest whole number at which it lies within the circle of radius
+// 0.4 x size about the middle (at least 1), centred on `background`, which
+// also fills its transparent pixels. `background` must not be
+// kTransparentIndex.
+IndexedPicture maskable(const IndexedPicture& picture, int size, std::uint8_t background);
+
 // The default palette in 8 bits per channel, and alpha: opaque for every
 // index but kTransparentIndex.
 std::array<std::uint8_t, 256 * 4> icon_palette_rgba();

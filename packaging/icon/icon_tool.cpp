@@ -2,6 +2,7 @@
 // build time.
 //
 //   paint13-icon-tool png FACTOR PICTURE.pic OUT.png
+//   paint13-icon-tool maskable SIZE BACKGROUND PICTURE.pic OUT.png
 //   paint13-icon-tool header PICTURE.pic OUT.h
 #include <cstdio>
 #include <optional>
@@ -26,6 +27,18 @@ bool parse_factor(std::string_view text, int* factor) {
   }
   *factor = value;
   return value >= 1 && value <= 64;
+}
+
+// A whole number from `low` to `high`, in decimal digits alone.
+bool parse_number(std::string_view text, int low, int high, int* number) {
+  if (text.empty() || text.size() > 5) return false;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *number = value;
+  return value >= low && value <= high;
 }
 
 bool write_text(const std::string& path, const std::string& text, std::string* error) {
@@ -55,6 +68,21 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (mode == "maskable" && argc == 6) {
+    int size = 0;
+    int background = 0;
+    if (!parse_number(argv[2], 1, 4096, &size))
+      return fail("SIZE must be a whole number from 1 to 4096");
+    if (!parse_number(argv[3], 0, icon::kTransparentIndex - 1, &background)) {
+      return fail("BACKGROUND must be a colour index from 0 to 254");
+    }
+    const std::optional<icon::IndexedPicture> picture = icon::read_pic(argv[4], &error);
+    if (!picture) return fail(error);
+    const icon::IndexedPicture out =
+        icon::maskable(*picture, size, static_cast<std::uint8_t>(background));
+    if (!icon::write_indexed_png(argv[5], out, &error)) return fail(error);
+    return 0;
+  }
   if (mode == "header" && argc == 4) {
     const std::optional<icon::IndexedPicture> picture = icon::read_pic(argv[2], &error);
     if (!picture) return fail(error);
@@ -63,5 +91,6 @@ int main(int argc, char** argv) {
   }
   return fail(
       "usage: paint13-icon-tool png FACTOR PICTURE.pic OUT.png\n"
+      "       paint13-icon-tool maskable SIZE BACKGROUND PICTURE.pic OUT.png\n"
       "       paint13-icon-tool header PICTURE.pic OUT.h");
 }

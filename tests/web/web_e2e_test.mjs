@@ -1,24 +1,41 @@
 // The web page end to end, in Debian's Chromium driven by playwright-core:
 // paints with the mouse and both colour bars, makes a new canvas with N,
 // switches the format with Tab, saves with S, reloads the page and loads
-// the picture again with L; downloads it from the page's file list, adds
-// it back with the file button and by dropping it, and loads those; saves
-// and adds files with names beyond ASCII (grün.pic, café.pic) and loads
-// one by typing its name, and sees the note on a name the editor cannot
-// type (€.bmp); pastes a name into the Save prompt; ends the editor with
-// Esc. Every expected colour is read from the editor's own screen (the
-// colour bars, an empty cell, the gaps between cells).
-// Also measures the time to the first frame and the page's CPU use while
-// it idles, and prints both (they are reported, not checked).
+// the picture again with L; downloads it from the page's file list (and N
+// still reaches the editor after that), adds it back with the file button
+// and by dropping it, and loads those; deletes a file (from the list and
+// from IndexedDB); saves and adds files with names beyond ASCII (grün.pic,
+// café.pic) and loads one by typing its name, and sees the note on a name
+// the editor cannot type (€.bmp); pastes a name into the Save prompt; finds the file button with Shift+Tab and
+// goes back with Esc; reads the legend, hides it and finds it hidden after
+// a reload; sees the screen keep its place while the file list grows; ends
+// the editor with Esc. On a phone (touch, portrait): a tap on a swatch and a
+// finger dragged across five cells paint them; the on-page keys and the
+// text field of the on-screen keyboard type into the prompts. At device
+// scale factors 1, 1.25, 1.5 and 2 (and when the factor changes) the
+// screen is a whole multiple of 320 x 200 device pixels, every frame pixel
+// an equal square in a screenshot. A BMP 32767 pixels wide ends the editor
+// with its message, and the page starts it again. After one visit the page
+// is installable and, offline, starts and paints; a new build's service
+// worker replaces the cache. Every expected colour is read from the
+// editor's own screen (the colour bars, an empty cell, the gaps between
+// cells). Also measures the first frame against a minimal canvas page
+// (tests/web/minimal_canvas.html) in the same browser, the page's transfer
+// size, and its CPU use while it idles, and prints them (reported, not
+// checked).
 //
 // Usage: node web_e2e_test.mjs PAGE_FOLDER [CHROMIUM]
 // PAGE_FOLDER holds the built page (build-web/web); CHROMIUM defaults to
 // the chromium on PATH.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
+
+import { describeFirstFrames, measureFirstFrames } from './first_frame.mjs';
+import { servePage } from './page_server.mjs';
 
 const pageFolder = process.argv[2];
 const chromiumPath = process.argv[3] || whichChromium();
@@ -65,41 +82,6 @@ function whichChromium() {
   return '/usr/bin/chromium';
 }
 
-// --- A static file server for the page, on the loopback address ----------
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-};
-const requested = [];
-
-function serve(folder) {
-  const root = path.resolve(folder);
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    requested.push(name);
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (err, data) => {
-      if (err) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, {
-        'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'cache-control': 'no-store',
-      });
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 // --- The screen, read back from the canvas --------------------------------
 
 async function screen(page) {
@@ -141,19 +123,34 @@ async function waitForScreen(page, test) {
 // The canvas as a picture of `cells` (cells[cy][cx] a colour) with
 // `gap` between the squares and the same picture at real size.
 function showsPicture(s, cells, gap) {
+  return pictureDifference(s, cells, gap) === '';
+}
+
+// Where the canvas differs from such a picture ('' where it does not).
+function pictureDifference(s, cells, gap) {
   for (let cy = 0; cy < cells.length; cy++) {
     for (let cx = 0; cx < cells[cy].length; cx++) {
-      if (!squareIs(s, cx, cy, cells[cy][cx])) return false;
-      if (!same(s.at(PREVIEW_X + cx, PREVIEW_Y + cy), cells[cy][cx])) return false;
-      if (!same(s.at(CELL * cx + 3, CELL * cy + 3), gap)) return false;
+      if (!squareIs(s, cx, cy, cells[cy][cx])) {
+        return `cell (${cx}, ${cy}) is ${show(s.at(CELL * cx + 1, CELL * cy + 1))}, not ${show(cells[cy][cx])}`;
+      }
+      if (!same(s.at(PREVIEW_X + cx, PREVIEW_Y + cy), cells[cy][cx])) return `the small picture at (${cx}, ${cy})`;
+      if (!same(s.at(CELL * cx + 3, CELL * cy + 3), gap)) return `the gap after cell (${cx}, ${cy})`;
     }
   }
   const w = cells[0].length;
   const h = cells.length;
   // Nothing past the picture's right and bottom edges.
-  return squareIs(s, w, 0, gap) && squareIs(s, 0, h, gap) &&
-      !same(s.at(PREVIEW_X + w, PREVIEW_Y), cells[0][w - 1]) &&
-      !same(s.at(PREVIEW_X, PREVIEW_Y + h), cells[h - 1][0]);
+  if (!squareIs(s, w, 0, gap) || !squareIs(s, 0, h, gap)) return `cells past ${w} x ${h}`;
+  if (same(s.at(PREVIEW_X + w, PREVIEW_Y), cells[0][w - 1]) || same(s.at(PREVIEW_X, PREVIEW_Y + h), cells[h - 1][0])) {
+    return `the small picture past ${w} x ${h}`;
+  }
+  return '';
+}
+
+// Waits until the canvas shows the picture; '' then, else where it differs.
+async function waitForPicture(page, cells, gap) {
+  if (await waitForScreen(page, (sc) => showsPicture(sc, cells, gap))) return '';
+  return pictureDifference(await screen(page), cells, gap);
 }
 
 function grid(w, h, colour) {
@@ -180,8 +177,10 @@ async function pagePoint(page, x, y) {
 // sees what the click did (the clicks need no wait between them: the page
 // queues its input, and the editor sees each press where it happened).
 async function settle(page) {
+  // (An editor that has ended waits no more.)
   const start = await page.evaluate(() => Module.paint13FrameWaits || 0);
-  await page.waitForFunction((n) => (Module.paint13FrameWaits || 0) >= n + 3, start, { timeout: WAIT_MS });
+  await page.waitForFunction((n) => (Module.paint13FrameWaits || 0) >= n + 3 || window.paint13ExitStatus !== undefined,
+      start, { timeout: WAIT_MS });
 }
 
 async function clickFrame(page, x, y) {
@@ -259,6 +258,180 @@ async function newCanvas(page, w, h, empty, gap) {
   return waitForScreen(page, (s) => showsPicture(s, grid(w, h, empty), gap));
 }
 
+// --- The page's parts ------------------------------------------------------
+
+async function newPage(context) {
+  const page = await context.newPage();
+  currentPage = page;
+  page.on('pageerror', (e) => console.log(`page error: ${e.stack || e}`));
+  page.on('console', (m) => {
+    // (Chromium advises on the test's own repeated canvas reads, and says
+    // when a request fails while the test keeps the network away.)
+    const text = m.text();
+    if ((m.type() === 'error' || m.type() === 'warning') && !text.includes('willReadFrequently') &&
+        !text.includes('ERR_INTERNET_DISCONNECTED') && !text.includes('Failed to load resource')) {
+      console.log(`page console: ${text}`);
+    }
+  });
+  return page;
+}
+
+async function focusedId(page) {
+  return page.evaluate(() => (document.activeElement ? document.activeElement.id : ''));
+}
+
+async function waitForEnded(page) {
+  try {
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: WAIT_MS });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The keys IndexedDB holds for the editor's folder (the program's file
+// system keeps each file under its path there).
+async function storedPaths(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const request = indexedDB.open('/paint13');
+    request.onsuccess = () => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        db.close();
+        resolve([]);
+        return;
+      }
+      const keys = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').getAllKeys();
+      keys.onsuccess = () => {
+        db.close();
+        resolve(keys.result.map(String));
+      };
+    };
+    request.onerror = () => resolve(null);
+  }));
+}
+
+// Waits until IndexedDB holds (or no longer holds) `path`.
+async function waitForStored(page, file, wanted) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    const paths = await storedPaths(page);
+    if (paths && paths.includes(`/paint13/${file}`) === wanted) return true;
+    if (Date.now() > deadline) return false;
+    await page.waitForTimeout(50);
+  }
+}
+
+// Where the canvas is in device pixels, and the screen area it is laid out
+// in (the device pixels wholly inside it).
+async function deviceLayout(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const c = document.getElementById('screen');
+    const r = c.getBoundingClientRect();
+    const a = document.getElementById('screen-area').getBoundingClientRect();
+    const ratio = window.devicePixelRatio;
+    // The size the browser gives the canvas in device pixels.
+    new ResizeObserver((entries, observer) => {
+      observer.disconnect();
+      const box = entries[0].devicePixelContentBoxSize;
+      resolve({
+        ratio, left: r.left * ratio, top: r.top * ratio, width: r.width * ratio, height: r.height * ratio,
+        boxWidth: box ? box[0].inlineSize : null, boxHeight: box ? box[0].blockSize : null,
+        areaWidth: Math.floor(a.right * ratio + 1e-6) - Math.ceil(a.left * ratio - 1e-6),
+        areaHeight: Math.floor(a.bottom * ratio + 1e-6) - Math.ceil(a.top * ratio - 1e-6),
+        scale: Number(c.dataset.scale),
+      });
+    }).observe(c, { box: 'device-pixel-content-box' });
+  }));
+}
+
+const whole = (v) => Math.abs(v - Math.round(v)) < 0.01;
+
+// A screenshot in device pixels, compared with the canvas: each frame
+// pixel must show as an s x s square of its own colour, s the canvas's
+// scale. The number of frame pixels that do not, and the first of them.
+async function squaresInScreenshot(page, l) {
+  const png = await page.screenshot({ scale: 'device' });
+  return page.evaluate(async ({ shot, l }) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + shot;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.naturalWidth, image.naturalHeight);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const c = document.getElementById('screen');
+    const frame = c.getContext('2d').getImageData(0, 0, 320, 200).data;
+    const s = Math.round(l.width / 320);
+    const x0 = Math.round(l.left);
+    const y0 = Math.round(l.top);
+    let wrong = 0;
+    let first = '';
+    for (let y = 0; y < 200; y++) {
+      for (let x = 0; x < 320; x++) {
+        const f = (y * 320 + x) * 4;
+        let ok = true;
+        for (let dy = 0; dy < s && ok; dy++) {
+          for (let dx = 0; dx < s && ok; dx++) {
+            const at = ((y0 + s * y + dy) * canvas.width + x0 + s * x + dx) * 4;
+            ok = pixels[at] === frame[f] && pixels[at + 1] === frame[f + 1] && pixels[at + 2] === frame[f + 2];
+          }
+        }
+        if (!ok) {
+          wrong += 1;
+          if (!first) first = `(${x}, ${y})`;
+        }
+      }
+    }
+    return { wrong, first, shotWidth: canvas.width, shotHeight: canvas.height };
+  }, { shot: png.toString('base64'), l });
+}
+
+// A touch on the screen: a finger down at frame pixel `from`, moved to each
+// of `to` in turn (the editor reading each place), and lifted.
+async function touchDrag(page, cdp, points) {
+  const at = async ([x, y]) => {
+    const [px, py] = await pagePoint(page, x, y);
+    return [{ x: px, y: py }];
+  };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: await at(points[0]) });
+  await settle(page);
+  for (const p of points.slice(1)) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: await at(p) });
+    await settle(page);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await settle(page);
+}
+
+// A tap on one of the page's own keys.
+async function tapKey(page, label) {
+  const exactly = new RegExp(`^${label.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`);
+  const box = await page.locator('#keys button', { hasText: exactly }).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await settle(page);
+}
+
+// An 8-bit BMP of width x 1 pixels: the 14-byte file header and the
+// 40-byte information header, 256 colours of 4 bytes, one row of pixels
+// padded to a multiple of 4 bytes.
+function bmpBytes(width) {
+  const stride = Math.ceil(width / 4) * 4;
+  const bytes = Buffer.alloc(54 + 1024 + stride);
+  bytes.write('BM', 0, 'latin1');
+  bytes.writeUInt32LE(bytes.length, 2);
+  bytes.writeUInt32LE(54 + 1024, 10);
+  bytes.writeUInt32LE(40, 14);
+  bytes.writeInt32LE(width, 18);
+  bytes.writeInt32LE(1, 22);
+  bytes.writeUInt16LE(1, 26);
+  bytes.writeUInt16LE(8, 28);
+  bytes.writeUInt32LE(0, 30);
+  bytes.writeUInt32LE(stride, 34);
+  for (let i = 0; i < 256; i++) bytes.writeUInt8(i, 54 + 4 * i + 2);  // a red ramp
+  return bytes;
+}
+
 // --- CPU use while idle ---------------------------------------------------
 
 // User and system CPU seconds of every process below this one (the browser's).
@@ -308,25 +481,48 @@ async function measureIdle(page, seconds) {
 
 // --- The test -------------------------------------------------------------
 
-async function run(page, url) {
+// The page on a desktop, with the mouse and the keyboard.
+async function desktopSession(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, acceptDownloads: true });
+  const page = await newPage(context);
   const firstFrames = [];
   firstFrames.push(await openPage(page, url));
 
   // The canvas: a whole-number scale, the largest that fits, crisp.
-  const layout = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const a = document.getElementById('screen-area');
-    const st = getComputedStyle(c);
-    return { w: c.clientWidth, h: c.clientHeight, areaW: a.clientWidth, areaH: a.clientHeight,
-             rendering: st.imageRendering, cursor: st.cursor };
+  const layout = await deviceLayout(page);
+  const style = await page.evaluate(() => {
+    const st = getComputedStyle(document.getElementById('screen'));
+    return { rendering: st.imageRendering, cursor: st.cursor, touch: st.touchAction };
   });
-  const scale = layout.w / 320;
-  await check(Number.isInteger(scale) && scale >= 1 && layout.h === 200 * scale,
-      `the canvas is scaled by a whole number (${layout.w} x ${layout.h})`);
-  await check(320 * (scale + 1) > layout.areaW || 200 * (scale + 1) > layout.areaH,
-      `the scale ${scale} is the largest that fits ${layout.areaW} x ${layout.areaH}`);
-  await check(layout.rendering === 'pixelated', `image-rendering is ${layout.rendering}`);
-  await check(layout.cursor === 'none', 'the host pointer is hidden over the canvas (the editor draws its own)');
+  const scale = layout.width / 320;
+  await check(Number.isInteger(scale) && scale >= 1 && layout.height === 200 * scale,
+      `the canvas is scaled by a whole number (${layout.width} x ${layout.height})`);
+  await check(320 * (scale + 1) > layout.areaWidth || 200 * (scale + 1) > layout.areaHeight,
+      `the scale ${scale} is the largest that fits ${layout.areaWidth} x ${layout.areaHeight}`);
+  await check(style.rendering === 'pixelated', `image-rendering is ${style.rendering}`);
+  await check(style.cursor === 'none', 'the host pointer is hidden over the canvas (the editor draws its own)');
+  await check(style.touch === 'none', `no scrolling or zooming over the screen (touch-action: ${style.touch})`);
+
+  // The heading and the legend, beside the screen and not over it.
+  const legend = await page.evaluate(() => {
+    const box = (e) => e.getBoundingClientRect();
+    const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    const c = box(document.getElementById('screen'));
+    const help = document.getElementById('help');
+    return {
+      heading: document.querySelector('h1').textContent,
+      text: help.innerText,
+      shown: help.offsetHeight > 0,
+      apart: [help, document.getElementById('files'), document.getElementById('keys'), document.getElementById('top')]
+          .every((e) => !overlaps(box(e), c)),
+    };
+  });
+  await check(legend.heading === 'paint13', `the page has its heading (${legend.heading})`);
+  const told = ['N', 'S', 'L', 'Tab', 'E, Esc', 'PIC', 'BMP', 'browser', 'download', 'drop']
+      .filter((w) => !legend.text.includes(w));
+  await check(legend.shown && told.length === 0,
+      `the legend tells the keys, the two formats and where pictures live${told.length ? ' (missing ' + told.join(', ') + ')' : ''}`);
+  await check(legend.apart, 'the heading, the legend, the keys and the file list are beside the screen, not over it');
 
   await park(page);
   let s = await screen(page);
@@ -497,6 +693,17 @@ async function run(page, url) {
   const saved = fs.readFileSync(await (await download).path());
   const kept = Buffer.from(await page.evaluate(() => Array.from(Module.paint13Files.read('web1'))));
   await check(saved.length > 0 && saved.equals(kept), `the download link gives the saved file (${saved.length} bytes)`);
+  await check(await focusedId(page) === 'screen', 'after the download the editor has the keys again');
+  const beforeN = await screen(page);
+  await page.keyboard.press('n');
+  await check(await waitForScreen(page, (sc) => !same(sc.at(100, 60), beforeN.at(100, 60))),
+      'after clicking a download link, N opens the size prompt');
+  await typeLine(page, '3');
+  await typeLine(page, '2');
+  await park(page);
+  await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(3, 2, empty), gap)),
+      'and its 3, 2 make an empty 3 x 2 canvas');
+  await check(await load(page, 'web1', picture, gap), 'L web1 loads it again');
 
   // The file button and a drop put files in the editor's folder under their names.
   await page.setInputFiles('#add-file', { name: 'copy1', mimeType: 'application/octet-stream', buffer: saved });
@@ -510,8 +717,8 @@ async function run(page, url) {
     }
   }, Array.from(saved));
   await check(await waitForListed(page, 'dropped1'), 'a file dropped on the page is listed');
+  await check(await focusedId(page) === 'screen', 'after the file button the editor has the keys');
 
-  await page.locator('#screen').focus();
   await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas');
   await check(await load(page, 'copy1', picture, gap), 'L copy1 loads the file added with the file button');
 
@@ -544,7 +751,6 @@ async function run(page, url) {
   await check(/cannot be typed/.test(notes['€.bmp'] || ''), `€.bmp is listed with a note that its name cannot be typed (${notes['€.bmp']})`);
   await check(notes['café.pic'] === '' && notes['grün.pic'] === '' && notes.web1 === '',
       'café.pic, grün.pic and web1 have no such note');
-  await page.locator('#screen').focus();
   await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas again');
   await check(await load(page, 'café.pic', picture, gap), 'L café.pic (é typed) loads the file added as café.pic');
 
@@ -566,54 +772,422 @@ async function run(page, url) {
   await check(await waitForListed(page, 'pasted-ü.pic'),
       `S, Ctrl+V, text pasted and Enter save under the pasted name (${(await listedFiles(page)).join(', ')})`);
 
+  // Deleting a file asks first; then it leaves the list and IndexedDB.
+  await check(await waitForStored(page, 'copy1', true), 'copy1 is kept in IndexedDB');
+  const copyItem = page.locator('#file-list li', { has: page.locator('a', { hasText: /^copy1$/ }) });
+  await copyItem.locator('button.delete').click();
+  await check(await copyItem.locator('button.keep').isVisible(), 'Delete asks before it deletes');
+  await copyItem.locator('button.keep').click();
+  await check((await listedFiles(page)).includes('copy1') && await focusedId(page) === 'screen',
+      'Keep keeps copy1, and the editor has the keys again');
+  await copyItem.locator('button.delete').click();
+  await copyItem.locator('button.confirm-delete').click();
+  await check(!(await listedFiles(page)).includes('copy1'), 'a confirmed Delete takes copy1 off the list');
+  await check(await waitForStored(page, 'copy1', false), 'and out of IndexedDB');
+  await check((await storedPaths(page)).includes('/paint13/web1'), 'the other files stay in IndexedDB');
+  await check(await focusedId(page) === 'screen', 'after a delete the editor has the keys again');
+
+  // The keyboard's way to the file bar: Shift+Tab leaves the screen for the
+  // file button, Esc comes back; the editor sees neither.
+  const beforeTab = await screen(page);
+  await page.keyboard.press('Shift+Tab');
+  await check(await focusedId(page) === 'add-file', 'Shift+Tab on the screen goes to the file button');
+  await page.keyboard.press('Escape');
+  await check(await focusedId(page) === 'screen', 'Esc there gives the keys back to the editor');
+  await settle(page);
+  const afterTab = await screen(page);
+  await check(!(await page.locator('#ended').isVisible()) && typeWord(afterTab) === typeWord(beforeTab),
+      'the editor took neither key (it runs, the format unchanged)');
+  // Tab from the page's first control reaches the file button too.
+  await page.locator('#help-toggle').focus();
+  let tabs = 0;
+  while (tabs < 40 && await focusedId(page) !== 'add-file') {
+    await page.keyboard.press('Tab');
+    tabs += 1;
+  }
+  await check(await focusedId(page) === 'add-file', `Tab from the top of the page reaches the file button (${tabs} presses)`);
+  await page.keyboard.press('Tab');
+  await check(await focusedId(page) === 'screen', 'and the next Tab the screen');
+
+  // The file list grows in its own area: the screen does not move.
+  const screenAt = async () => page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height].join(',');
+  });
+  const placed = await screenAt();
+  await page.setInputFiles('#add-file', Array.from({ length: 14 }, (_, i) =>
+      ({ name: `many${String(i).padStart(2, '0')}.pic`, mimeType: 'application/octet-stream', buffer: saved })));
+  await check(await waitForListed(page, 'many13.pic'), 'fourteen more files are listed');
+  const scroller = await page.evaluate(() => {
+    const f = document.getElementById('files');
+    return { scrolls: f.scrollHeight > f.clientHeight, overflow: getComputedStyle(f).overflowY };
+  });
+  await check(scroller.scrolls && scroller.overflow === 'auto', 'the file list scrolls in its own area');
+  await check(await screenAt() === placed, `the screen keeps its place and size (${placed})`);
+  // The legend hides on request, and stays hidden after a reload.
+  await page.locator('#help-toggle').click();
+  await check(!(await page.locator('#help').isVisible()) && await focusedId(page) === 'screen',
+      'the legend hides on request, the editor keeping the keys');
+  await page.reload();
+  firstFrames.push(await page.waitForFunction(() => window.paint13FirstFrameMs, null, { timeout: WAIT_MS })
+      .then((h) => h.jsonValue()));
+  await page.waitForFunction(() => !document.documentElement.classList.contains('starting'));
+  await check(!(await page.locator('#help').isVisible()), 'the legend is still hidden after a reload');
+  await check(await screenAt() === placed, 'and the screen where it was');
+  await page.locator('#help-toggle').click();
+  await check(await page.locator('#help').isVisible(), 'the legend shows again on request');
+
   // Idle: the editor waits in its loop.
   await park(page);
   await page.waitForTimeout(1000);
   const idle = await measureIdle(page, 10);
 
-  // Esc ends the editor.
+  // Esc ends the editor; a normal end leaves nothing on the text screen.
   await page.keyboard.press('Escape');
-  try {
-    await page.locator('#ended').waitFor({ state: 'visible', timeout: WAIT_MS });
-    await check((await page.locator('#ended').innerText()).includes('The editor has ended'),
-        'Esc ends the editor and the page says so');
-  } catch {
-    await check(false, 'Esc ends the editor and the page says so');
-  }
+  await check(await waitForEnded(page) &&
+      (await page.locator('#ended').innerText()).includes('The editor has ended') &&
+      !(await page.locator('#console-text').isVisible()),
+      'Esc ends the editor and the page says so');
+  await check(await page.locator('#restart').isVisible(), 'and offers to start it again');
 
-  const outside = requested.filter((n) => !['/index.html', '/paint13_page.js', '/paint13.js', '/paint13.wasm'].includes(n));
-  await check(outside.length === 0, `the page asks for nothing but its own four files${outside.length ? ': ' + outside.join(', ') : ''}`);
+  const own = /^\/(index\.html|paint13_page\.js|paint13\.js|paint13\.wasm|manifest\.webmanifest|service_worker\.js|icon-(maskable-)?(192|512)\.png)$/;
+  const outside = served.log.map((r) => r.name).filter((n) => !own.test(n));
+  await check(outside.length === 0, `the page asks for nothing but its own files${outside.length ? ': ' + outside.join(', ') : ''}`);
 
   console.log(`web_e2e: first frame ${firstFrames.map((ms) => ms.toFixed(0)).join(', ')} ms after the page began to load (first visit, reloads)`);
   console.log(`web_e2e: idle over ${idle.wall.toFixed(1)} s: renderer main thread busy ${(100 * idle.mainThread).toFixed(2)} %, ` +
       `all browser processes ${(100 * idle.processes).toFixed(2)} % of one core`);
+  await context.close();
 }
 
-const server = await serve(pageFolder);
-const url = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
+// A phone held upright: touch alone, the on-page keys and the text field
+// of the on-screen keyboard.
+async function touchSession(browser, url) {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+  });
+  const page = await newPage(context);
+  const cdp = await context.newCDPSession(page);
+  await openPage(page, url);
+
+  // Upright: the keys and the file list below the screen.
+  const placed = await page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    return { screen: box('screen'), keys: box('keys'), panel: box('panel') };
+  });
+  await check(placed.keys.top >= placed.screen.bottom && placed.panel.top >= placed.keys.bottom,
+      'held upright, the keys and then the file list come below the screen');
+  const layout = await deviceLayout(page);
+  await check(whole(layout.width / 320) && layout.height === 200 * layout.width / 320 &&
+      320 * (layout.scale + 1) > layout.areaWidth,
+      `the screen is as wide as a whole scale allows (${layout.width} x ${layout.height} device pixels in ${layout.areaWidth})`);
+
+  await park(page);  // the editor's pointer off the cells, where the mouse would leave it
+  const s = await screen(page);
+  const empty = s.at(0, 0);
+  const gap = s.at(3, 3);
+  const paletteAt = [255 + 4 * 9 + 1, 135 + 4 * 3 + 1];
+  const p = s.at(...paletteAt);
+  await check(!same(p, empty), `a swatch to paint with: ${show(p)}`);
+
+  // A tap picks the colour; a finger dragged across five cells paints them.
+  const [tx, ty] = await pagePoint(page, ...paletteAt);
+  await page.touchscreen.tap(tx, ty);
+  await settle(page);
+  const row = 5;
+  await touchDrag(page, cdp, [2, 3, 4, 5, 6].map((cx) => [CELL * cx + 1, CELL * row + 1]));
+  await park(page);  // the pointer off the cells
+  const painted = grid(20, 20, empty);
+  for (let cx = 2; cx <= 6; cx++) painted[row][cx] = p;
+  let differs = await waitForPicture(page, painted, gap);
+  await check(differs === '', `a tap on a swatch and a finger dragged across five cells paint those five, and nothing else${differs ? ' (' + differs + ')' : ''}`);
+
+  // A tap on a cell paints it as a click does.
+  const [cx9, cy9] = await pagePoint(page, CELL * 9 + 1, CELL * 2 + 1);
+  await page.touchscreen.tap(cx9, cy9);
+  await settle(page);
+  await park(page);
+  painted[2][9] = p;
+  differs = await waitForPicture(page, painted, gap);
+  await check(differs === '', `a tap on a cell paints it${differs ? ' (' + differs + ')' : ''}`);
+
+  // N on the page's keys opens the prompt: the text field takes the
+  // on-screen keyboard's typing and hands it to the editor.
+  await tapKey(page, 'N');
+  await check(await page.evaluate(() => document.body.classList.contains('prompt-open')),
+      'the page knows that the size prompt is open');
+  await check(await focusedId(page) === 'type-field', 'the text field has the focus (the on-screen keyboard rises)');
+  await page.keyboard.insertText('7');
+  await settle(page);
+  await tapKey(page, 'Enter');
+  await check(await focusedId(page) === 'type-field', 'a tap on the page\'s Enter leaves the focus in the field');
+  await page.keyboard.insertText('35');
+  await settle(page);
+  // An on-screen keyboard's Backspace: the field loses a character.
+  await page.evaluate(() => {
+    const f = document.getElementById('type-field');
+    f.value = f.value.slice(0, -1);
+    f.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }));
+  });
+  await settle(page);
+  await tapKey(page, 'Enter');
+  await park(page);
+  differs = await waitForPicture(page, grid(7, 3, empty), gap);
+  await check(differs === '', `typed 7, Enter, 35, Backspace, Enter: an empty 7 x 3 canvas${differs ? ' (' + differs + ')' : ''}`);
+  await check(!(await page.evaluate(() => document.body.classList.contains('prompt-open'))) &&
+      await focusedId(page) === 'screen', 'the prompt closed, the screen has the focus again');
+
+  // S, and a name that the keyboard composes and corrects as it goes
+  // ("te" becomes "ta") before it commits it.
+  await tapKey(page, 'S');
+  await page.evaluate(() => {
+    const f = document.getElementById('type-field');
+    const base = f.value;
+    for (const [text, composing] of [['t', true], ['te', true], ['ta', true], ['ta', false]]) {
+      f.value = base + text;
+      f.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', isComposing: composing, bubbles: true }));
+    }
+    f.dispatchEvent(new CompositionEvent('compositionend', { data: 'ta', bubbles: true }));
+  });
+  await page.keyboard.insertText('1');
+  await tapKey(page, 'Enter');
+  await check(await waitForListed(page, 'ta1'), 'the name composed on the on-screen keyboard saves ta1');
+
+  // Esc on the page's keys ends the editor (through port 60h, as the key does).
+  await park(page);
+  await tapKey(page, 'Esc');
+  await check(await waitForEnded(page), 'Esc on the page\'s keys ends the editor');
+  await context.close();
+}
+
+// At 100, 125, 150 and 200 %: a whole number of device pixels per frame
+// pixel, every one an equal square; and the page follows a change.
+async function scaleSession(browser, url) {
+  const report = [];
+  const checkAt = async (page, ratio, how, screenshot) => {
+    const l = await deviceLayout(page);
+    const s = l.width / 320;
+    // Under the test's emulation of a change, Chromium places boxes on
+    // 1/64 CSS pixel: a few hundredths of a device pixel off.
+    const near = (v) => Math.abs(v - Math.round(v)) < (screenshot ? 0.01 : 0.05);
+    const box = screenshot ? l.boxWidth === 320 * Math.round(s) && l.boxHeight === 200 * Math.round(s) : true;
+    await check(Math.abs(l.ratio - ratio) < 1e-6 && near(l.left) && near(l.top) && near(s) &&
+        Math.abs(l.height - 200 * s) < 0.05 && box && l.scale === Math.round(s),
+        `${how} at ${ratio * 100} %: the screen is ${Math.round(l.width)} x ${Math.round(l.height)} device pixels, ` +
+        `${s.toFixed(2)} times 320 x 200, on whole device pixels (${l.left.toFixed(2)}, ${l.top.toFixed(2)})`);
+    await check(320 * (Math.round(s) + 1) > l.areaWidth || 200 * (Math.round(s) + 1) > l.areaHeight,
+        `${how} at ${ratio * 100} %: scale ${Math.round(s)} is the largest that fits ${l.areaWidth} x ${l.areaHeight}`);
+    if (screenshot) {
+      const squares = await squaresInScreenshot(page, l);
+      await check(squares.wrong === 0,
+          `${how} at ${ratio * 100} %: in a screenshot every frame pixel is a ${Math.round(s)} x ${Math.round(s)} ` +
+          `square of its colour${squares.wrong ? ` (${squares.wrong} are not, the first at ${squares.first})` : ''}`);
+    }
+    report.push(`${how} ${ratio}: ${Math.round(s)}`);
+  };
+  // The browser's own device scale factor, as a screen at that scale gives it.
+  for (const ratio of [1, 1.25, 1.5, 2]) {
+    const scaled = await chromium.launch({
+      ...launchOptions, args: [...launchOptions.args, `--force-device-scale-factor=${ratio}`, '--window-size=1100,760'],
+    });
+    try {
+      const context = await scaled.newContext({ viewport: null });
+      const page = await newPage(context);
+      await openPage(page, url);
+      await park(page);
+      await checkAt(page, ratio, 'opened', true);
+    } finally {
+      await scaled.close();
+    }
+  }
+  // The factor changes while the page is open (as with the browser's zoom,
+  // which also resizes the viewport): the page lays the screen out anew.
+  const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, deviceScaleFactor: 1 });
+  const page = await newPage(context);
+  await openPage(page, url);
+  await park(page);
+  const cdp = await context.newCDPSession(page);
+  let width = 1100;
+  for (const ratio of [1.5, 1.25, 2]) {
+    width += 1;
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width, height: 760, deviceScaleFactor: ratio, mobile: false });
+    await page.waitForFunction((r) => window.devicePixelRatio === r, ratio);
+    await page.waitForTimeout(100);
+    await settle(page);
+    await checkAt(page, ratio, 'changed', false);
+  }
+  await context.close();
+  console.log(`web_e2e: device pixels per frame pixel: ${report.join(', ')}`);
+}
+
+// A BMP 32767 pixels wide asks for more than a canvas can have: the editor
+// ends with its message on the text screen, and the page shows it.
+async function endMessageSession(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  const page = await newPage(context);
+  await openPage(page, url);
+  await page.setInputFiles('#add-file', { name: 'wide.bmp', mimeType: 'image/bmp', buffer: bmpBytes(32767) });
+  await check(await waitForListed(page, 'wide.bmp'), `a BMP 32767 x 1 (${bmpBytes(32767).length} bytes) is listed`);
+  await page.keyboard.press('Tab');  // to BMP
+  await settle(page);
+  await page.keyboard.press('l');
+  await typeLine(page, 'wide.bmp');
+  const ended = await waitForEnded(page);
+  const text = ended ? await page.locator('#console-text').innerText() : '';
+  await check(ended && text.includes('Sorry, not enough memory to make 32767 * 1 image'),
+      `loading it ends the editor with its message (${JSON.stringify(text)})`);
+  await check(await page.evaluate(() => window.paint13ExitStatus) === 1, 'with exit status 1');
+  await page.locator('#restart').click();
+  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined &&
+      !document.getElementById('ended').offsetParent, null, { timeout: WAIT_MS });
+  await park(page);
+  const s = await screen(page);
+  await check(showsPicture(s, grid(20, 20, s.at(0, 0)), s.at(3, 3)), 'Start it again starts the editor afresh');
+  await context.close();
+}
+
+// After one visit: installable, and offline it starts and paints; a new
+// build's service worker replaces the cache. Also the page's transfer size.
+async function offlineSession(browser, url) {
+  // A profile of its own on disk: Chromium installs nothing from an
+  // incognito context, which is what a new context is.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'paint13-web-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    ...launchOptions, viewport: { width: 1100, height: 760 },
+  });
+  const page = await newPage(context);
+  const before = served.log.length;
+  await openPage(page, url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const workerCache = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names[0]);
+    return { names, urls: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+  });
+  const wanted = ['/', '/paint13_page.js', '/paint13.js', '/paint13.wasm', '/manifest.webmanifest',
+                  '/icon-192.png', '/icon-512.png', '/icon-maskable-192.png', '/icon-maskable-512.png'];
+  await check(workerCache.names.length === 1 && wanted.every((u) => workerCache.urls.includes(u)),
+      `the service worker keeps the page in one cache (${workerCache.names.join(', ')}: ${workerCache.urls.join(' ')})`);
+  // What the page had fetched by its first frame (the browser's resource
+  // timing), and everything the first visit asked of the server, the
+  // worker's copies included.
+  await page.waitForTimeout(500);
+  const early = await page.evaluate(() => {
+    const entries = [performance.getEntriesByType('navigation')[0]]
+        .concat(performance.getEntriesByType('resource'))
+        .filter((e) => e.responseEnd <= window.paint13FirstFrameMs);
+    return entries.map((e) => ({ name: new URL(e.name).pathname, bytes: e.encodedBodySize }));
+  });
+  const firstVisit = served.log.slice(before);
+  const bytes = (list) => list.reduce((sum, r) => sum + r.bytes, 0);
+  const gzipped = (list) => list.reduce((sum, r) => {
+    const name = r.name.endsWith('/') ? r.name + 'index.html' : r.name;
+    const file = path.join(pageFolder, name);
+    return fs.existsSync(file) ? sum + zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length : sum;
+  }, 0);
+  console.log(`web_e2e: transfer size of a first visit: ${bytes(early)} bytes up to the first frame ` +
+      `(${early.map((r) => r.name).join(' ')}; ${gzipped(early)} bytes if served gzipped); ` +
+      `${bytes(firstVisit)} bytes in ${firstVisit.length} requests in all, with the manifest, the icons, ` +
+      `the service worker and its copies`);
+
+  // Installable: Chromium finds nothing missing, and the manifest's icons.
+  const cdp = await context.newCDPSession(page);
+  const errors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors;
+  await check(errors.length === 0, `Chromium finds the page installable${errors.length ? ': ' + JSON.stringify(errors) : ''}`);
+  const manifest = await page.evaluate(async () => {
+    const m = await (await fetch('manifest.webmanifest')).json();
+    const sizes = [];
+    for (const icon of m.icons) {
+      const image = new Image();
+      image.src = icon.src;
+      await image.decode();
+      sizes.push(`${icon.purpose} ${icon.sizes} ${image.naturalWidth}x${image.naturalHeight}`);
+    }
+    return { name: m.name, display: m.display, sizes };
+  });
+  await check(manifest.name === 'paint13' && manifest.display === 'standalone' &&
+      ['any 192x192 192x192', 'any 512x512 512x512', 'maskable 192x192 192x192', 'maskable 512x512 512x512']
+          .every((e) => manifest.sizes.includes(e)),
+      `the manifest names the app and its icons at 192 and 512, maskable too (${manifest.sizes.join('; ')})`);
+
+  // Offline: the server answers nothing and the browser has no network.
+  served.offline = true;
+  served.refused = [];
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
+  await park(page);
+  let s = await screen(page);
+  const empty = s.at(0, 0);
+  const gap = s.at(3, 3);
+  await check(showsPicture(s, grid(20, 20, empty), gap), 'offline, a reload starts the editor');
+  const paletteAt = [255 + 4 * 6 + 1, 135 + 4 * 7 + 1];
+  const p = s.at(...paletteAt);
+  await clickFrame(page, ...paletteAt);
+  await clickFrame(page, CELL * 3 + 1, CELL * 4 + 1);
+  await park(page);
+  const painted = grid(20, 20, empty);
+  painted[4][3] = p;
+  await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)), 'and it paints');
+  // (The browser's own look for a newer service worker may try the server.)
+  const asked = served.refused.filter((n) => n !== '/service_worker.js');
+  await check(asked.length === 0, `with nothing of the page asked of the server${asked.length ? ': ' + asked.join(', ') : ''}`);
+  await context.setOffline(false);
+  served.offline = false;
+
+  // A new build: its worker's text differs, so it is installed, and it
+  // takes over with a cache of its own, the old one removed.
+  served.workerBuild = 'nextbuild';
+  await page.reload();
+  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()));
+  let names = [];
+  const deadline = Date.now() + WAIT_MS;
+  while (Date.now() < deadline) {
+    names = await page.evaluate(() => caches.keys());
+    if (names.length === 1 && names[0] === 'paint13-nextbuild') break;
+    await page.waitForTimeout(100);
+  }
+  await check(names.length === 1 && names[0] === 'paint13-nextbuild',
+      `a new build's worker replaces the cache (${names.join(', ')})`);
+  served.workerBuild = null;
+  await context.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+// The time to the first frame against a minimal canvas page
+// (first_frame.mjs), reported.
+async function firstFrameSession(browser, url) {
+  const m = await measureFirstFrames(browser, url, url + 'minimal_canvas.html', 7);
+  for (const line of describeFirstFrames(m)) console.log(`web_e2e: ${line}`);
+}
+
+const served = await servePage(pageFolder);
+const url = served.url;
+const launchOptions = {
   executablePath: chromiumPath,
   headless: true,
   args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
-});
+         '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'],
+};
+const browser = await chromium.launch(launchOptions);
+// WEB_TEST_ONLY names some of the sessions (desktop, touch, scales, end,
+// offline, first-frame) to run those alone.
+const only = (process.env.WEB_TEST_ONLY || '').split(/[ ,]+/).filter(Boolean);
+const sessions = [['desktop', desktopSession], ['touch', touchSession], ['scales', scaleSession],
+                  ['end', endMessageSession], ['offline', offlineSession], ['first-frame', firstFrameSession]];
 try {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, acceptDownloads: true });
-  const page = await context.newPage();
-  currentPage = page;
-  page.on('pageerror', (e) => console.log(`page error: ${e.stack || e}`));
-  page.on('console', (m) => {
-    // (Chromium advises on the test's own repeated canvas reads; not the page's business.)
-    if ((m.type() === 'error' || m.type() === 'warning') && !m.text().includes('willReadFrequently')) {
-      console.log(`page console: ${m.text()}`);
+  for (const [name, session] of sessions) {
+    if (only.length > 0 && !only.includes(name)) continue;
+    try {
+      await session(browser, url);
+    } catch (e) {
+      await check(false, `the ${name} session ran to its end (${e && e.stack ? e.stack : e})`);
     }
-  });
-  await run(page, url);
-} catch (e) {
-  await check(false, `the test ran to its end (${e && e.stack ? e.stack : e})`);
+  }
 } finally {
   await browser.close();
-  server.close();
+  served.server.close();
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 && passed > 0 ? 0 : 1);

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The web page's first frame beside a minimal canvas page's, measured in one
+# run of Debian's Chromium (tests/web/first_frame.mjs): each page opened
+# afresh several times in turn, as on a first visit, and reloaded once; the
+# medians as a ratio, held to at most 2.
+#
+#   bench/web_first_frame.sh [RUNS]
+#
+# The page is built into PAINT13_WEB_BUILD (default build-web) with
+# frontends/web/build.sh when it is not there yet; playwright-core comes from
+# tests/web/package-lock.json (npm ci). Prints a Markdown table; exits 1 when
+# the target does not hold.
+#
+# Sourced by a script that keeps a table of figures (one `row WHAT VALUE
+# UNIT PEER_NAME PEER_VALUE TARGET` per figure, as bench/side_by_side.sh
+# does), it only defines figure_web_first_frame and figure_web_first_frame_reload.
+set -u
+
+web_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+web_build=${PAINT13_WEB_BUILD:-$web_root/build-web}
+[[ $web_build = /* ]] || web_build=$PWD/$web_build
+web_runs=${WEB_FIRST_FRAME_RUNS:-9}
+
+web_measured=
+need_web_first_frame() {
+  [[ -n $web_measured ]] && return 0
+  local here=$web_root/tests/web chromium out
+  chromium=$(command -v chromium || command -v chromium-browser) || {
+    echo "web_first_frame: no Chromium on PATH" >&2
+    return 1
+  }
+  if [[ ! -f $web_build/web/index.html ]]; then
+    "$web_root/frontends/web/build.sh" "$web_build" >&2 || return 1
+  fi
+  if [[ ! -d $here/node_modules/playwright-core ]]; then
+    (cd "$here" && npm ci --no-audit --no-fund --loglevel=error) >&2 || return 1
+  fi
+  out=$(node "$here/first_frame.mjs" "$web_build/web" "$chromium" "$web_runs") || return 1
+  printf '%s\n' "$out" | grep '^#' >&2
+  web_page_ms=$(awk '$1 == "page" { print $2 }' <<<"$out")
+  web_minimal_ms=$(awk '$1 == "minimal" { print $2 }' <<<"$out")
+  web_page_reload_ms=$(awk '$1 == "pageReload" { print $2 }' <<<"$out")
+  web_minimal_reload_ms=$(awk '$1 == "minimalReload" { print $2 }' <<<"$out")
+  web_measured=yes
+}
+
+figure_web_first_frame() {
+  need_web_first_frame || return 1
+  row "web page, first frame on a first visit (median of $web_runs)" "$web_page_ms" ms \
+    "minimal canvas page" "$web_minimal_ms" "ratio<=2"
+}
+
+figure_web_first_frame_reload() {
+  need_web_first_frame || return 1
+  row "web page, first frame on a reload (median of $web_runs)" "$web_page_reload_ms" ms \
+    "minimal canvas page" "$web_minimal_reload_ms" "ratio<=2"
+}
+
+# Run on its own: the two figures in a table of their own.
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+  if (($# > 0)); then
+    [[ $1 =~ ^[1-9][0-9]*$ ]] || { echo "usage: bench/web_first_frame.sh [RUNS]" >&2; exit 2; }
+    web_runs=$1
+  fi
+  failed=0
+  rows=()
+  row() {
+    local what=$1 value=$2 unit=$3 peer_name=$4 peer=$5 target=${6#ratio<=} ratio holds
+    ratio=$(awk -v v="$value" -v p="$peer" 'BEGIN { if (p + 0 > 0) printf "%.2f", v / p; else print "-" }')
+    holds=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r != "-" && r + 0 <= t + 0) ? "yes" : "no" }')
+    [[ $holds == no ]] && failed=1
+    rows+=("| $what | $value $unit | $peer_name: $peer $unit | $ratio | ≤ $target × the minimal page | $holds |")
+  }
+  figure_web_first_frame || exit 1
+  figure_web_first_frame_reload || exit 1
+  echo "| figure | paint13 | floor or peer | ratio | target | holds |"
+  echo "|---|---|---|---|---|---|"
+  printf '%s\n' "${rows[@]}"
+  exit "$failed"
+fi
