@@ -278,7 +278,7 @@
   typeField.addEventListener('compositionend', function () { takeField(false); });
   typeField.addEventListener('focus', resetField);
   typeField.addEventListener('blur', function (e) {
-    if (e.relatedTarget !== canvas && ready && !ended) Module._paint13_focus_lost();
+    if (e.relatedTarget !== canvas) letGo();
   });
 
   // The program says when a prompt opens and closes.
@@ -293,16 +293,17 @@
     }
   }
 
-  // Keys and buttons held when the focus leaves the editor are let go.
-  canvas.addEventListener('blur', function (e) {
-    if (e.relatedTarget === typeField) return;
-    if (ready && !ended) Module._paint13_focus_lost();
-  });
-  window.addEventListener('blur', function () {
+  // Keys and buttons held when the focus leaves the editor are let go (a
+  // button still held presses again with the pointer's next move).
+  function letGo() {
     heldButtons = 0;
     pasteKeysDown = {};
     if (ready && !ended) Module._paint13_focus_lost();
+  }
+  canvas.addEventListener('blur', function (e) {
+    if (e.relatedTarget !== typeField) letGo();
   });
+  window.addEventListener('blur', letGo);
 
   // --- The legend -------------------------------------------------------------
 
@@ -359,7 +360,6 @@
   // cannot be typed, and its delete button, which asks first.
   function fileItem(f) {
     var item = element('li');
-    item.dataset.name = f.name;
     var link = element('a', '', f.name);
     var url = URL.createObjectURL(new Blob([Module.paint13Files.read(f.name)],
                                            { type: 'application/octet-stream' }));
