@@ -13,9 +13,9 @@
 # run (drawing), and a minimal SDL2 program that this script builds from
 # bench/minimal_window.c, measured under the same virtual X server (window);
 # netpbm's bmptoppm on the same file, a whole process each
-# (bench/bmp_load_vs_netpbm.sh, picture loading). The web page's first frame
-# against a minimal canvas page is measured in the browser test
-# (tests/web/, which reports both in one browser run).
+# (bench/bmp_load_vs_netpbm.sh, picture loading); a minimal canvas page in
+# the same Chromium run (bench/web_first_frame.sh, the web page; its build
+# in PAINT13_WEB_BUILD, default build-web).
 #
 # To add a figure: write a function figure_NAME that measures (through a
 # need_* function that measures once for every figure that shares it) and
@@ -31,7 +31,7 @@ build=${1:-$root/build-bench}
 shift $(($# > 0 ? 1 : 0))
 
 FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at_rest click_after_move
-  bmp_load bmp_growth)
+  bmp_load bmp_growth web_first_frame web_first_frame_reload)
 ALL_FIGURES=("${FIGURES[@]}")
 
 # shellcheck source=../tests/support/virtual_display.sh
@@ -200,6 +200,11 @@ figure_bmp_growth() {
     "$(awk -v a="$netpbm4" -v b="$netpbm1" 'BEGIN { printf "%.1f", a / b }')" "<=20"
   : "$bmp_ratio"
 }
+
+# --- The web page: its first frame against a minimal canvas page, one browser run ----
+
+# shellcheck source=web_first_frame.sh
+. "$root/bench/web_first_frame.sh"
 
 # --- Run ------------------------------------------------------------------------------
 
