@@ -28,6 +28,9 @@ struct FitCase {
   double x, y, w, h;   // and in units, from the box's corner
 };
 
+// Named in test output by its name, not by its bytes.
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
 class FitInUnits : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitInUnits, WholeOutputPixelsPerFramePixel) {
@@ -122,6 +125,9 @@ struct PointCase {
   double x, y;  // units from the frame's corner
   int fx, fy;
 };
+
+// Named in test output by its name, not by its bytes.
+void PrintTo(const PointCase& c, std::ostream* os) { *os << c.name; }
 
 class PointInUnits : public ::testing::TestWithParam<PointCase> {};
 

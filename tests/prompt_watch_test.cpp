@@ -26,6 +26,9 @@ struct PollCase {
   std::vector<bool> open;  // after each poll
 };
 
+// Named in test output by its name, not by its bytes.
+void PrintTo(const PollCase& c, std::ostream* os) { *os << c.name; }
+
 class PromptWatchPolls : public ::testing::TestWithParam<PollCase> {};
 
 TEST_P(PromptWatchPolls, OpenWhileOnlyTheKeyboardIsRead) {
