@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/editor_main.h"
+#include "editor/file_type.h"
 #include "editor/paint_class.h"
 #include "platform/machine.h"
 #include "support/script_run.h"
@@ -114,6 +115,7 @@ TEST(PromptWatchEditor, SeesTheSizePromptsTheNamePromptAndItsMessage) {
   EXPECT_EQ(Paint->y, 4);
   delete Paint;
   Paint = nullptr;
+  FileType = 0;  // the Tab above selected BMP; later tests in this process start with PIC
   // N in the loop; 5, Enter, 4, Enter in the size prompts; Tab and L in the
   // loop; z, q, 9, Enter in the name prompt; x at the message; E in the loop.
   EXPECT_EQ(frontend.open_when_typed,
