@@ -6,8 +6,9 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <vector>
+
+#include "frontends/common/written_file.h"
 
 namespace pc::shot {
 
@@ -69,22 +70,6 @@ bool write_png_to(std::FILE* file, const ScreenImage& image, std::uint8_t* row, 
   return true;
 }
 
-bool fail_with_errno(std::string* error) {
-  if (error != nullptr) *error = std::strerror(errno);
-  return false;
-}
-
-// Closes `file`; false with the reason when the data did not all reach
-// it. errno is cleared before the writing starts, so a failed write, flush
-// or close leaves its reason there.
-bool close_file(std::FILE* file, bool written, std::string* error) {
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (written && flushed && closed) return true;
-  if (errno == 0) errno = EIO;
-  return fail_with_errno(error);
-}
-
 }  // namespace
 
 bool write_png_file(const std::string& path, const ScreenImage& image, Overwrite overwrite,
@@ -101,7 +86,7 @@ bool write_png_file(const std::string& path, const ScreenImage& image, Overwrite
     if (error != nullptr) *error = errors.message;
     return false;
   }
-  return close_file(file, written, error);
+  return close_written_file(file, written, error);
 }
 
 }  // namespace pc::shot
