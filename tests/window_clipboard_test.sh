@@ -23,11 +23,7 @@ done
 
 start_virtual_display || { cat "$work/xvfb.log" >&2; echo "FAIL: Xvfb did not start" >&2; exit 1; }
 
-cat >"$work/lsan.supp" <<'SUPPRESSIONS'
-leak:libdbus-1.so
-leak:libX11.so
-SUPPRESSIONS
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+suppress_system_leaks libX11.so
 
 PAINT13_X11_TEST_DISPLAY=$DISPLAY "$tests" --gtest_filter='Window/WindowOnX11.*' >"$work/out" 2>&1
 status=$?

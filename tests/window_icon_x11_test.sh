@@ -30,10 +30,7 @@ fail() {
 }
 
 start_virtual_display || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-cat >"$work/lsan.supp" <<'SUPPRESSIONS'
-leak:libdbus-1.so
-SUPPRESSIONS
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+suppress_system_leaks
 
 (cd "$work" && exec "$paint13" --scale 1) >"$work/app.out" 2>"$work/app.err" </dev/null &
 app_pid=$!

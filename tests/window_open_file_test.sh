@@ -34,10 +34,7 @@ fail() {
 
 start_virtual_display || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
 
-cat >"$work/lsan.supp" <<'SUPPRESSIONS'
-leak:libdbus-1.so
-SUPPRESSIONS
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+suppress_system_leaks
 
 # Two pictures of 3 x 2 cells: red, green, blue over black, white, red
 # (colours 40, 48, 32 over 0, 15, 40 of the adapter's default palette).

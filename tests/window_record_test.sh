@@ -46,10 +46,7 @@ fail() {
 
 start_virtual_display || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
 
-cat >"$work/lsan.supp" <<'SUPPRESSIONS'
-leak:libdbus-1.so
-SUPPRESSIONS
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+suppress_system_leaks
 
 mkdir "$work/window" "$work/replay"
 (cd "$work/window" && exec "$paint13" --scale 2 --record "$work/session.script") \

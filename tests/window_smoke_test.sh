@@ -31,13 +31,7 @@ fail() {
 
 start_virtual_display || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
 
-# In a sanitized build, what the system's libraries under SDL keep until the
-# process ends (D-Bus, which SDL opens for the screen saver and input methods)
-# is not paint13's leak.
-cat >"$work/lsan.supp" <<'SUPPRESSIONS'
-leak:libdbus-1.so
-SUPPRESSIONS
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+suppress_system_leaks
 
 "$paint13" --scale 2 >"$work/app.out" 2>"$work/app.err" </dev/null &
 app_pid=$!

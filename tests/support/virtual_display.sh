@@ -37,3 +37,15 @@ start_virtual_display() {
   export DISPLAY
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
+
+# In a sanitized build, what the system's libraries under SDL keep until the
+# process ends is not paint13's leak: D-Bus, which SDL opens for the screen
+# saver and input methods, and the libraries named (libX11.so, say).
+suppress_system_leaks() {
+  local lib
+  {
+    echo "leak:libdbus-1.so"
+    for lib in "$@"; do echo "leak:$lib"; done
+  } >"$work/lsan.supp"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+}
