@@ -491,7 +491,21 @@
 
   // --- The end, and starting again -----------------------------------------------
 
+  // The editor's screen is there (or it ended before it showed one): the
+  // canvas takes its place and the keys, the file list follows the folder.
+  var shown = false;
+  function editorShown() {
+    if (shown) return;
+    shown = true;
+    layOut();
+    listFiles();
+    notice.hidden = true;
+    focusEditor();
+  }
+
   function editorEnded(status, text) {
+    editorShown();
+    start.started();
     ended = true;
     promptChanged(false);
     consoleText.textContent = text;
@@ -539,17 +553,20 @@
       return {};
     },
     paint13Storage: start.storage,
-    onRuntimeInitialized: function () {
-      ready = true;
-      layOut();
-      listFiles();
-      notice.hidden = true;
-      focusEditor();
-    },
+    // The program runs at once, up to its first frame: the page's own
+    // parts come after that.
+    onRuntimeInitialized: function () { ready = true; },
     onFirstFrame: function (ms) {
-      start.started();
       window.paint13FirstFrameMs = ms;
-      console.log('paint13: first frame ' + ms.toFixed(1) + ' ms after the page began to load');
+      editorShown();
+      // The text around the screen is laid out once the screen has been
+      // painted, in the task after that frame's.
+      requestAnimationFrame(function () {
+        setTimeout(function () {
+          start.started();
+          console.log('paint13: first frame ' + ms.toFixed(1) + ' ms after the page began to load');
+        }, 0);
+      });
     },
     onFilesChanged: function () {
       if (ready) listFiles();
