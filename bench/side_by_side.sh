@@ -14,7 +14,8 @@
 # bench/minimal_window.c, measured under the same virtual X server (window);
 # netpbm's bmptoppm on the same file, a whole process each
 # (bench/bmp_load_vs_netpbm.sh, picture loading); a minimal canvas page in
-# the same Chromium run (bench/web_first_frame.sh, the web page; its build
+# the same Chromium run, and beside it an empty program of the page's
+# toolchain and runtime (bench/web_first_frame.sh, the web page; its build
 # in PAINT13_WEB_BUILD, default build-web).
 #
 # To add a figure: write a function figure_NAME that measures (through a
@@ -31,7 +32,7 @@ build=${1:-$root/build-bench}
 shift $(($# > 0 ? 1 : 0))
 
 FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at_rest click_after_move
-  bmp_load bmp_growth web_first_frame web_first_frame_reload)
+  bmp_load bmp_growth web_first_frame web_first_frame_reload web_toolchain_floor web_first_frame_vs_toolchain)
 ALL_FIGURES=("${FIGURES[@]}")
 
 # shellcheck source=../tests/support/virtual_display.sh

@@ -2,7 +2,11 @@
 # The web page's first frame beside a minimal canvas page's, measured in one
 # run of Debian's Chromium (tests/web/first_frame.mjs): each page opened
 # afresh several times in turn, as on a first visit, and reloaded once; the
-# medians as a ratio, held to at most 2.
+# medians as a ratio, held to at most 2. Beside them, for comparison, an
+# empty program of the page's toolchain and runtime
+# (bench/web_empty_program: one frame shown from main, built here with
+# Debian's Emscripten and the page's runtime settings): how much of the
+# first frame the toolchain takes before the editor does anything.
 #
 #   bench/web_first_frame.sh [RUNS]
 #
@@ -13,13 +17,28 @@
 #
 # Sourced by a script that keeps a table of figures (one `row WHAT VALUE
 # UNIT PEER_NAME PEER_VALUE TARGET` per figure, as bench/side_by_side.sh
-# does), it only defines figure_web_first_frame and figure_web_first_frame_reload.
+# does), it only defines figure_web_first_frame, figure_web_first_frame_reload,
+# figure_web_toolchain_floor and figure_web_first_frame_vs_toolchain.
 set -u
 
 web_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 web_build=${PAINT13_WEB_BUILD:-$web_root/build-web}
 [[ $web_build = /* ]] || web_build=$PWD/$web_build
 web_runs=${WEB_FIRST_FRAME_RUNS:-9}
+
+# The empty program, built with the runtime settings the page links with
+# (frontends/web/CMakeLists.txt): Asyncify, memory that grows, the web
+# only, the file system with its IndexedDB part.
+build_web_empty_program() {
+  local src=$web_root/bench/web_empty_program out=$web_build/empty-program
+  if [[ ! -f $out/empty_program.js || ! -f $out/empty_program.wasm || $src/empty_program.c -nt $out/empty_program.js ]]; then
+    mkdir -p "$out" || return 1
+    # (Emscripten's JavaScript optimizer finds its modules in /usr/share/nodejs.)
+    NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs emcc -O3 -Wall -Werror "$src/empty_program.c" -o "$out/empty_program.js" \
+      -sASYNCIFY -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web -sFORCE_FILESYSTEM -lidbfs.js >&2 || return 1
+  fi
+  cp "$src/index.html" "$out/index.html"
+}
 
 web_measured=
 need_web_first_frame() {
@@ -35,12 +54,17 @@ need_web_first_frame() {
   if [[ ! -d $here/node_modules/playwright-core ]]; then
     (cd "$here" && npm ci --no-audit --no-fund --loglevel=error) >&2 || return 1
   fi
-  out=$(node "$here/first_frame.mjs" "$web_build/web" "$chromium" "$web_runs") || return 1
+  build_web_empty_program || {
+    echo "web_first_frame: cannot build bench/web_empty_program" >&2
+    return 1
+  }
+  out=$(node "$here/first_frame.mjs" "$web_build/web" "$chromium" "$web_runs" "$web_build/empty-program") || return 1
   printf '%s\n' "$out" | grep '^#' >&2
   web_page_ms=$(awk '$1 == "page" { print $2 }' <<<"$out")
   web_minimal_ms=$(awk '$1 == "minimal" { print $2 }' <<<"$out")
   web_page_reload_ms=$(awk '$1 == "pageReload" { print $2 }' <<<"$out")
   web_minimal_reload_ms=$(awk '$1 == "minimalReload" { print $2 }' <<<"$out")
+  web_empty_ms=$(awk '$1 == "empty" { print $2 }' <<<"$out")
   web_measured=yes
 }
 
@@ -56,7 +80,19 @@ figure_web_first_frame_reload() {
     "minimal canvas page" "$web_minimal_reload_ms" "ratio<=2"
 }
 
-# Run on its own: the two figures in a table of their own.
+figure_web_toolchain_floor() {
+  need_web_first_frame || return 1
+  row "the toolchain's empty program, first frame on a first visit (median of $web_runs)" "$web_empty_ms" ms \
+    "minimal canvas page" "$web_minimal_ms" "-"
+}
+
+figure_web_first_frame_vs_toolchain() {
+  need_web_first_frame || return 1
+  row "web page, first frame on a first visit (median of $web_runs)" "$web_page_ms" ms \
+    "the toolchain's empty program" "$web_empty_ms" "-"
+}
+
+# Run on its own: the figures in a table of their own.
 if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
   if (($# > 0)); then
     [[ $1 =~ ^[1-9][0-9]*$ ]] || { echo "usage: bench/web_first_frame.sh [RUNS]" >&2; exit 2; }
@@ -67,12 +103,18 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
   row() {
     local what=$1 value=$2 unit=$3 peer_name=$4 peer=$5 target=${6#ratio<=} ratio holds
     ratio=$(awk -v v="$value" -v p="$peer" 'BEGIN { if (p + 0 > 0) printf "%.2f", v / p; else print "-" }')
+    if [[ $target == - ]]; then
+      rows+=("| $what | $value $unit | $peer_name: $peer $unit | $ratio | - | - |")
+      return
+    fi
     holds=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r != "-" && r + 0 <= t + 0) ? "yes" : "no" }')
     [[ $holds == no ]] && failed=1
     rows+=("| $what | $value $unit | $peer_name: $peer $unit | $ratio | ≤ $target × the minimal page | $holds |")
   }
   figure_web_first_frame || exit 1
   figure_web_first_frame_reload || exit 1
+  figure_web_toolchain_floor || exit 1
+  figure_web_first_frame_vs_toolchain || exit 1
   echo "| figure | paint13 | floor or peer | ratio | target | holds |"
   echo "|---|---|---|---|---|---|"
   printf '%s\n' "${rows[@]}"

@@ -2,11 +2,13 @@
 // measured in one browser: each page opened afresh, in a new browser
 // context as on a first visit, and reloaded once (its service worker and
 // its storage then in place), the two pages in turn, `runs` times; the
-// medians and their ratios. Both pages note the time of their first frame
-// in window.paint13FirstFrameMs (milliseconds since they began to load).
+// medians and their ratios. With `emptyUrl`, a third page is measured in
+// turn with them: an empty program of the page's toolchain and runtime
+// (bench/web_empty_program). Each page notes the time of its first frame in
+// window.paint13FirstFrameMs (milliseconds since it began to load).
 //
 // As a program (the benchmark bench/web_first_frame.sh runs it):
-//   node first_frame.mjs PAGE_FOLDER [CHROMIUM] [RUNS]
+//   node first_frame.mjs PAGE_FOLDER [CHROMIUM] [RUNS] [EMPTY_PROGRAM_FOLDER]
 // prints the figures as `name value` lines, then the description.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -24,10 +26,16 @@ async function firstFrame(page) {
   return page.evaluate(() => window.paint13FirstFrameMs);
 }
 
-export async function measureFirstFrames(browser, pageUrl, minimalUrl, runs) {
-  const times = { page: [], minimal: [], pageReload: [], minimalReload: [] };
+export async function measureFirstFrames(browser, pageUrl, minimalUrl, runs, emptyUrl = null) {
+  const pages = [['minimal', minimalUrl], ['page', pageUrl]];
+  if (emptyUrl) pages.push(['empty', emptyUrl]);
+  const times = {};
+  for (const [which] of pages) {
+    times[which] = [];
+    times[`${which}Reload`] = [];
+  }
   for (let i = 0; i < runs; i++) {
-    for (const [which, address] of [['minimal', minimalUrl], ['page', pageUrl]]) {
+    for (const [which, address] of pages) {
       const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
       const page = await context.newPage();
       await page.goto(address);
@@ -38,36 +46,38 @@ export async function measureFirstFrames(browser, pageUrl, minimalUrl, runs) {
       await context.close();
     }
   }
-  return {
-    runs,
-    times,
-    page: median(times.page),
-    minimal: median(times.minimal),
-    pageReload: median(times.pageReload),
-    minimalReload: median(times.minimalReload),
-  };
+  const m = { runs, times };
+  for (const name of Object.keys(times)) m[name] = median(times[name]);
+  return m;
 }
 
 export function describeFirstFrames(m) {
   const ms = (v) => v.toFixed(1);
-  return [
+  const lines = [
     `first frame, median of ${m.runs} first visits: the page ${ms(m.page)} ms, a minimal canvas page ` +
         `${ms(m.minimal)} ms: ${(m.page / m.minimal).toFixed(2)} times (reloads: ${ms(m.pageReload)} and ` +
         `${ms(m.minimalReload)} ms, ${(m.pageReload / m.minimalReload).toFixed(2)} times)`,
-    `first visits: page ${m.times.page.map((t) => t.toFixed(0)).join(' ')}; ` +
-        `minimal ${m.times.minimal.map((t) => t.toFixed(0)).join(' ')}`,
   ];
+  if (m.empty !== undefined) {
+    lines.push(`the toolchain's empty program ${ms(m.empty)} ms: ${(m.empty / m.minimal).toFixed(2)} times the ` +
+               `minimal page; the page ${(m.page / m.empty).toFixed(2)} times it`);
+  }
+  lines.push(`first visits: ${Object.keys(m.times).filter((k) => !k.endsWith('Reload'))
+      .map((k) => `${k} ${m.times[k].map((t) => t.toFixed(0)).join(' ')}`).join('; ')}`);
+  return lines;
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [folder, chromiumPath = '/usr/bin/chromium', runsText = '9'] = process.argv.slice(2);
-  if (!folder || !fs.existsSync(path.join(folder, 'index.html')) || !/^[1-9][0-9]*$/.test(runsText)) {
-    console.error('usage: node first_frame.mjs PAGE_FOLDER [CHROMIUM] [RUNS]');
+  const [folder, chromiumPath = '/usr/bin/chromium', runsText = '9', emptyFolder] = process.argv.slice(2);
+  const isPage = (f) => f && fs.existsSync(path.join(f, 'index.html'));
+  if (!isPage(folder) || !/^[1-9][0-9]*$/.test(runsText) || (emptyFolder !== undefined && !isPage(emptyFolder))) {
+    console.error('usage: node first_frame.mjs PAGE_FOLDER [CHROMIUM] [RUNS] [EMPTY_PROGRAM_FOLDER]');
     process.exit(2);
   }
   const { chromium } = await import('playwright-core');
   const { servePage } = await import('./page_server.mjs');
   const served = await servePage(folder);
+  const servedEmpty = emptyFolder === undefined ? null : await servePage(emptyFolder);
   const browser = await chromium.launch({
     executablePath: chromiumPath,
     headless: true,
@@ -75,11 +85,13 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
            '--disable-component-update', '--disable-sync'],
   });
   try {
-    const m = await measureFirstFrames(browser, served.url, served.url + 'minimal_canvas.html', Number(runsText));
-    for (const key of ['page', 'minimal', 'pageReload', 'minimalReload']) console.log(`${key} ${m[key].toFixed(1)}`);
+    const m = await measureFirstFrames(browser, served.url, served.url + 'minimal_canvas.html', Number(runsText),
+                                       servedEmpty && servedEmpty.url);
+    for (const key of Object.keys(m.times)) console.log(`${key} ${m[key].toFixed(1)}`);
     for (const line of describeFirstFrames(m)) console.log(`# ${line}`);
   } finally {
     await browser.close();
     served.server.close();
+    if (servedEmpty) servedEmpty.server.close();
   }
 }
