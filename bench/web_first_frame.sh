@@ -5,8 +5,9 @@
 # medians as a ratio, held to at most 2. Beside them, for comparison, an
 # empty program of the page's toolchain and runtime
 # (bench/web_empty_program: one frame shown from main, built here with
-# Debian's Emscripten and the page's runtime settings): how much of the
-# first frame the toolchain takes before the editor does anything.
+# Debian's Emscripten and the page's runtime settings, its runtime changed
+# after linking as the page's is): how much of the first frame the
+# toolchain takes before the editor does anything.
 #
 #   bench/web_first_frame.sh [RUNS]
 #
@@ -36,6 +37,8 @@ build_web_empty_program() {
     # (Emscripten's JavaScript optimizer finds its modules in /usr/share/nodejs.)
     NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs emcc -O3 -Wall -Werror "$src/empty_program.c" -o "$out/empty_program.js" \
       -sASYNCIFY -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web -sFORCE_FILESYSTEM -lidbfs.js >&2 || return 1
+    # The page's runtime is changed after linking in one place: so is this one.
+    cmake -DJS="$out/empty_program.js" -P "$web_root/frontends/web/web_runtime_errors.cmake" >&2 || return 1
   fi
   cp "$src/index.html" "$out/index.html"
 }
