@@ -11,17 +11,11 @@ set -u
 tests=$(realpath "${1:?usage: window_clipboard_test.sh PAINT13_WINDOW_TESTS}")
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed; the clipboard test needs Xvfb and xdotool"
-    exit 77
-  fi
-done
-
 # shellcheck source=support/virtual_display.sh
 . "$here/support/virtual_display.sh"
+skip_without "Xvfb and xdotool" Xvfb xdotool
 
-start_virtual_display || { cat "$work/xvfb.log" >&2; echo "FAIL: Xvfb did not start" >&2; exit 1; }
+need_virtual_display
 
 suppress_system_leaks libX11.so
 

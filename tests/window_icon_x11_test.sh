@@ -13,23 +13,11 @@ paint13=${1:?usage: window_icon_x11_test.sh PAINT13 ICON.pic}
 icon_pic=${2:?usage: window_icon_x11_test.sh PAINT13 ICON.pic}
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool xprop python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed; this test needs Xvfb, xdotool, xprop (x11-utils) and python3"
-    exit 77
-  fi
-done
-
 # shellcheck source=support/virtual_display.sh
 . "$here/support/virtual_display.sh"
+skip_without "Xvfb, xdotool, xprop (x11-utils) and python3" Xvfb xdotool xprop python3
 
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -s $work/app.err ]] && { echo "--- paint13's stderr:" >&2; cat "$work/app.err" >&2; }
-  exit 1
-}
-
-start_virtual_display || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+need_virtual_display
 suppress_system_leaks
 
 (cd "$work" && exec "$paint13" --scale 1) >"$work/app.out" 2>"$work/app.err" </dev/null &

@@ -13,26 +13,11 @@ set -u
 paint13=$(realpath "${1:?usage: window_open_file_test.sh PAINT13}")
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool xwd python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed; the window test needs Xvfb, xdotool, xwd (x11-apps) and python3"
-    exit 77
-  fi
-done
-
 # shellcheck source=support/virtual_display.sh
 . "$here/support/virtual_display.sh"
+skip_without "Xvfb, xdotool, xwd (x11-apps) and python3" Xvfb xdotool xwd python3
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [[ -s $work/app.err ]]; then
-    echo "--- paint13's stderr:" >&2
-    cat "$work/app.err" >&2
-  fi
-  exit 1
-}
-
-start_virtual_display || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+need_virtual_display
 
 suppress_system_leaks
 

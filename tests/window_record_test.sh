@@ -19,15 +19,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 paint13=$(readlink -f "$paint13")
 runner=$(readlink -f "$runner")
 
-for tool in Xvfb xdotool xwd python3 identify convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed; the test needs Xvfb, xdotool, xwd (x11-apps), python3 and ImageMagick"
-    exit 77
-  fi
-done
-
 # shellcheck source=support/virtual_display.sh
 . "$here/support/virtual_display.sh"
+skip_without "Xvfb, xdotool, xwd (x11-apps), python3 and ImageMagick" Xvfb xdotool xwd python3 identify convert
 
 fail() {
   echo "FAIL: $*" >&2
@@ -44,7 +38,7 @@ fail() {
   exit 1
 }
 
-start_virtual_display || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+need_virtual_display
 
 suppress_system_leaks
 

@@ -1,7 +1,8 @@
 # Sourced by the scripts that run paint13 in a real window: a scratch folder
 # ($work), a virtual X server on a display number it picks itself, and the
-# cleanup that ends paint13 ($app_pid, once started) before its X server.
-# bash only.
+# cleanup that ends paint13 ($app_pid, once started) before its X server;
+# the skip when a tool is missing, and the failure that shows what paint13
+# wrote to its standard error ($work/app.err). bash only.
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -22,6 +23,30 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# skip_without NEEDS TOOL...: exits 77 (skipped), saying which tool is
+# missing and NEEDS (what the test needs, in words), when one of the tools
+# is not on PATH.
+skip_without() {
+  local needs=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 && continue
+    echo "SKIP: $tool is not installed; the test needs $needs"
+    exit 77
+  done
+}
+
+# fail MESSAGE: the test fails, saying why, with paint13's standard error
+# when it wrote any. (A script that keeps more logs defines its own.)
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -s $work/app.err ]]; then
+    echo "--- paint13's stderr:" >&2
+    cat "$work/app.err" >&2
+  fi
+  exit 1
+}
+
 # Starts Xvfb and exports DISPLAY for it; false when it does not come up
 # (its log is in $work/xvfb.log).
 start_virtual_display() {
@@ -36,6 +61,14 @@ start_virtual_display() {
   DISPLAY=:$(head -n1 "$work/display")
   export DISPLAY
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+
+# Starts Xvfb, or fails the test with its log.
+need_virtual_display() {
+  start_virtual_display || {
+    cat "$work/xvfb.log" >&2
+    fail "Xvfb did not start"
+  }
 }
 
 # In a sanitized build, what the system's libraries under SDL keep until the
