@@ -197,6 +197,8 @@ void queue_input(const InputEvent& event) {
 
 std::size_t queued_input() { return state.entries.size(); }
 
+std::size_t queued_key_words() { return state.entries.size() - state.queued_mouse; }
+
 bool queued_input_ready(PollKind kind) {
   if (state.entries.empty()) return false;
   return walk(false, state.keyboard_polls + (is_keyboard_read(kind) ? 1 : 0));

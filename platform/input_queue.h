@@ -65,6 +65,9 @@ void queue_input(const InputEvent& event);
 // Events still waiting to be applied.
 std::size_t queued_input();
 
+// Key words among them: keys typed that have not entered the BIOS buffer yet.
+std::size_t queued_key_words();
+
 // True when a read of `kind` would apply a queued event: a front end's
 // poll then returns at once instead of waiting for news.
 bool queued_input_ready(PollKind kind);

@@ -7,8 +7,11 @@
 
 #include <string>
 
+#include "frontends/common/desktop_input.h"
+#include "platform/input_queue.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/mouse_driver.h"
 
 namespace {
 
@@ -92,6 +95,44 @@ TEST_F(KeyTypist, KeepsTheOrderOfWhatItWasGiven) {
   typist.type(pc::keyboard::plain_keystroke(pc::keyboard::enter_key()));
   typist.feed();
   EXPECT_EQ(Drain(), (std::vector<std::uint16_t>{0x0F09, 0x1E61, 0x3062, 0x1C0D}));
+}
+
+// The keys a user typed and the keys typed for them reach the program in
+// the order they came.
+TEST_F(KeyTypist, TypesAfterTheUsersKeysStillQueued) {
+  // A press the program has not read yet holds back the key typed after
+  // it; text pasted after that key waits for it too.
+  pc::queue_input(pc::InputEvent::button_change(pc::MouseButton::Left, true));
+  pc::queue_input(pc::InputEvent::key_word(0x3062));  // b
+  typist.type_text("c");
+  typist.feed();
+  EXPECT_EQ(pc::keys_waiting(), 0);
+  EXPECT_TRUE(typist.busy());
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::uint16_t buttons = 0;
+  pc::mouse_status(x, y, buttons);  // the press is read: b enters the buffer
+  EXPECT_EQ(buttons, 1);
+  typist.feed();
+  EXPECT_EQ(Drain(), (std::vector<std::uint16_t>{0x3062, 0x2E63}));
+}
+
+TEST_F(KeyTypist, ADesktopKeyTypedDuringAPasteComesAfterIt) {
+  pc::DesktopInput desktop;
+  const std::string text = "abcdefghijklmnopqrst";  // more than the buffer holds
+  desktop.paste(text);
+  desktop.poll(pc::PollKind::KeyStatus);
+  desktop.key_word(0x2C5A);  // Z, pressed while the paste is being typed
+  std::string read;
+  for (int polls = 0; polls < 10 && read.size() < text.size() + 1; ++polls) {
+    for (const std::uint16_t word : Drain()) read.push_back(static_cast<char>(word & 0xFF));
+    desktop.poll(pc::PollKind::KeyStatus);
+  }
+  EXPECT_EQ(read, text + "Z");
+
+  // With nothing being typed, a key goes through the input queue at once.
+  desktop.key_word(0x2C5A);
+  EXPECT_EQ(Drain(), (std::vector<std::uint16_t>{0x2C5A}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "frontends/common/typed_file_name.h"
 #include "platform/code_page_437.h"
+#include "platform/input_queue.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -69,11 +70,19 @@ void DesktopInput::paste(std::string_view utf8) {
   typist_.type_text(text);
 }
 
+void DesktopInput::key_word(std::uint16_t word) {
+  if (typist_.busy()) {
+    typist_.type(keyboard::Keystroke{word, 0, false, false});
+  } else {
+    pc::queue_input(InputEvent::key_word(word));
+  }
+}
+
 void DesktopInput::poll(PollKind kind) {
   wait_.saw(kind);
   // Decided only once the editor has taken every key typed before: what
   // it shows then is where those keys have brought it.
-  if (pending_ && !typist_.busy() && keys_waiting() == 0) decide();
+  if (pending_ && !typist_.busy() && queued_key_words() == 0 && keys_waiting() == 0) decide();
   if (typist_.feed()) {
     typed_keys_waiting_ = true;
   } else if (keys_waiting() == 0) {

@@ -1,6 +1,7 @@
 // Keys typed on the user's behalf, at the pace of the BIOS key buffer.
 #include "frontends/common/key_typist.h"
 
+#include "platform/input_queue.h"
 #include "platform/key_arrival.h"
 
 namespace pc::keyboard {
@@ -48,7 +49,7 @@ void tap(const Keystroke& key) {
   if (key.shift) pc::key_down(shift, 0);
   pc::key_down(key.make, key.word);
   if (key.shift) pc::key_up(shift);
-  pc::key_up(key.make);
+  if (key.make != 0) pc::key_up(key.make);
 }
 
 void KeyTypist::type(const Keystroke& key) { queue_.push_back(key); }
@@ -62,7 +63,8 @@ void KeyTypist::type_text(std::string_view cp437) {
 
 bool KeyTypist::feed() {
   bool typed = false;
-  while (!queue_.empty() && pc::key_word_fits()) {
+  // Keys the user typed before, still in the input queue, go first.
+  while (!queue_.empty() && pc::queued_key_words() == 0 && pc::key_word_fits()) {
     tap(queue_.front());
     queue_.pop_front();
     typed = true;

@@ -2,8 +2,9 @@
 // (a file name, the clipboard) goes to the PC as the keys a user presses
 // for it, one after the other, as fast as the BIOS key buffer takes them.
 // A key is typed only while its key word can enter the buffer (interrupts
-// on, a free slot); otherwise it waits for the next feed, so none is lost
-// however long the text.
+// on, a free slot) and no key the user typed before still waits in the
+// input queue; otherwise it waits for the next feed, so none is lost
+// however long the text, and the keys keep the order they came in.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 namespace pc::keyboard {
 
 // One press of a key: the key word that enters the BIOS buffer, the make
-// code sent to port 60h, and whether Shift is held around it. A character
+// code sent to port 60h (none for 0), and whether Shift is held around it. A character
 // that no key of the US layout types is entered with Alt held and its
 // decimal code on the keypad (`alt_keypad`): its word is the code with
 // scan code 0, and it has no make code of its own.
@@ -37,7 +38,8 @@ const PcKey& enter_key();
 const PcKey& tab_key();
 
 // Types `key` at once: its make code, its word, its break code (Shift
-// around it; Alt and the keypad digits for an Alt-keypad character).
+// around it; Alt and the keypad digits for an Alt-keypad character; only
+// the word for a keystroke with no make code).
 // Whether its word entered the buffer is as key_down says.
 void tap(const Keystroke& key);
 

@@ -365,8 +365,9 @@ void SdlFrontend::text_input(const char* utf8) {
 
 void SdlFrontend::deliver_key(std::uint16_t key_word) {
   // In order with the mouse, through the one rule of key arrival: lost if
-  // it comes while interrupts are off (the scan code still reaches port 60h).
-  pc::queue_input(InputEvent::key_word(key_word));
+  // it comes while interrupts are off (the scan code still reaches port
+  // 60h); behind what is still being typed for the user (a paste).
+  desktop_.key_word(key_word);
 }
 
 void SdlFrontend::pointer_moved(int window_x, int window_y) {

@@ -198,9 +198,10 @@ bool WebFrontend::key(bool down, std::string_view code, std::string_view key, un
   if (make != 0) held_keys_[make] = true;
   const std::uint16_t word = key_word(code, key, mods);
   // The make code at port 60h now; the key word in order with the mouse,
-  // through the one rule of key arrival (lost while interrupts are off).
+  // through the one rule of key arrival (lost while interrupts are off),
+  // and behind what is still being typed for the user (a paste).
   if (make != 0) pc::key_down(make, 0);
-  if (word != 0) pc::queue_input(InputEvent::key_word(word));
+  if (word != 0) desktop_.key_word(word);
   paint13_page_input();
   return make != 0 || word != 0;
 }
