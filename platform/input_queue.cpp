@@ -199,6 +199,17 @@ std::size_t queued_input() { return state.entries.size(); }
 
 std::size_t queued_key_words() { return state.entries.size() - state.queued_mouse; }
 
+bool key_word_waits() {
+  // What is still queued once the queue has applied what it may is waiting.
+  const Entry tail{InputEvent::key_word(0), state.next_seq};
+  return judge(tail, state.queued_mouse > 0, queued_key_words() > 0, state.keyboard_polls) ==
+         Verdict::Wait;
+}
+
+void key_entered_elsewhere() {
+  state.keys_in_buffer.emplace_back(state.next_seq++, machine().keys_entered);
+}
+
 bool queued_input_ready(PollKind kind) {
   if (state.entries.empty()) return false;
   return walk(false, state.keyboard_polls + (is_keyboard_read(kind) ? 1 : 0));

@@ -68,6 +68,16 @@ std::size_t queued_input();
 // Key words among them: keys typed that have not entered the BIOS buffer yet.
 std::size_t queued_key_words();
 
+// True when a key word queued now would wait: behind a key or a mouse
+// change still queued, behind a mouse change the program has not read (as
+// a queued key does), or for room in the buffer.
+bool key_word_waits();
+
+// A key word entered the BIOS buffer by another way than the queue (keys
+// typed for the user): mouse changes queued after it wait until the
+// program has taken it from the buffer, as they wait for the queue's own.
+void key_entered_elsewhere();
+
 // True when a read of `kind` would apply a queued event: a front end's
 // poll then returns at once instead of waiting for news.
 bool queued_input_ready(PollKind kind);

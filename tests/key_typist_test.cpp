@@ -122,7 +122,7 @@ TEST_F(KeyTypist, ADesktopKeyTypedDuringAPasteComesAfterIt) {
   const std::string text = "abcdefghijklmnopqrst";  // more than the buffer holds
   desktop.paste(text);
   desktop.poll(pc::PollKind::KeyStatus);
-  desktop.key_word(0x2C5A);  // Z, pressed while the paste is being typed
+  desktop.input(pc::InputEvent::key_word(0x2C5A));  // Z, pressed while the paste is typed
   std::string read;
   for (int polls = 0; polls < 10 && read.size() < text.size() + 1; ++polls) {
     for (const std::uint16_t word : Drain()) read.push_back(static_cast<char>(word & 0xFF));
@@ -131,8 +131,46 @@ TEST_F(KeyTypist, ADesktopKeyTypedDuringAPasteComesAfterIt) {
   EXPECT_EQ(read, text + "Z");
 
   // With nothing being typed, a key goes through the input queue at once.
-  desktop.key_word(0x2C5A);
+  desktop.input(pc::InputEvent::key_word(0x2C5A));
   EXPECT_EQ(Drain(), (std::vector<std::uint16_t>{0x2C5A}));
+}
+
+// The left button as the program reads it now.
+std::uint16_t ButtonsRead() {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::uint16_t buttons = 0;
+  pc::mouse_status(x, y, buttons);
+  return buttons;
+}
+
+TEST_F(KeyTypist, AClickDuringAPasteIsReadAfterThePastedKeys) {
+  pc::DesktopInput desktop;
+  const std::string text = "abcdefghijklmnopqrst";
+  desktop.paste(text);
+  desktop.poll(pc::PollKind::KeyStatus);
+  desktop.input(pc::InputEvent::button_change(pc::MouseButton::Left, true));
+  std::string read;
+  while (read.size() < text.size()) {
+    EXPECT_EQ(ButtonsRead(), 0) << "after " << read.size() << " keys";
+    const std::vector<std::uint16_t> words = Drain();
+    if (words.empty()) break;
+    for (const std::uint16_t word : words) read.push_back(static_cast<char>(word & 0xFF));
+    desktop.poll(pc::PollKind::KeyStatus);
+  }
+  EXPECT_EQ(read, text);
+  EXPECT_EQ(ButtonsRead(), 1);
+}
+
+TEST_F(KeyTypist, PastedKeysWaitForAClickBeforeThem) {
+  pc::DesktopInput desktop;
+  desktop.input(pc::InputEvent::button_change(pc::MouseButton::Left, true));
+  desktop.paste("ab");
+  desktop.poll(pc::PollKind::KeyStatus);
+  EXPECT_EQ(pc::keys_waiting(), 0);  // the press is not read yet
+  EXPECT_EQ(ButtonsRead(), 1);
+  desktop.poll(pc::PollKind::KeyStatus);
+  EXPECT_EQ(Drain(), (std::vector<std::uint16_t>{0x1E61, 0x3062}));
 }
 
 }  // namespace

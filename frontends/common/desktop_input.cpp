@@ -70,11 +70,11 @@ void DesktopInput::paste(std::string_view utf8) {
   typist_.type_text(text);
 }
 
-void DesktopInput::key_word(std::uint16_t word) {
+void DesktopInput::input(const InputEvent& event) {
   if (typist_.busy()) {
-    typist_.type(keyboard::Keystroke{word, 0, false, false});
+    typist_.follow(event);
   } else {
-    pc::queue_input(InputEvent::key_word(word));
+    pc::queue_input(event);
   }
 }
 

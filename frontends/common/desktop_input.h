@@ -9,7 +9,6 @@
 // the screen shows (frontends/common/program_wait.h, screen_state.h).
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,10 +40,11 @@ class DesktopInput {
   // it, at most 255 of them), wherever the editor is.
   void paste(std::string_view utf8);
 
-  // A key word of a key the user pressed (its make code has reached port
-  // 60h): into the ordered input queue, or, while keys are still being
-  // typed for the user, behind them, so that it is read after them.
-  void key_word(std::uint16_t word);
+  // An event of the user's (the key word of a key pressed, whose make code
+  // has reached port 60h; a move; a button): into the ordered input queue,
+  // or, while keys are still being typed for the user, behind them, so
+  // that it is read after them.
+  void input(const InputEvent& event);
 
   // The program is about to poll `kind`: decides a waiting file, and
   // types what the key buffer takes.

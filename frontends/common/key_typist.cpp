@@ -28,7 +28,7 @@ const PcKey& enter_key() { return named_key("Enter"); }
 
 const PcKey& tab_key() { return named_key("Tab"); }
 
-void tap(const Keystroke& key) {
+bool tap(const Keystroke& key) {
   if (key.alt_keypad) {
     // The BIOS enters the character as Alt goes up.
     const std::uint8_t alt = left_alt_key().make;
@@ -40,16 +40,16 @@ void tap(const Keystroke& key) {
       pc::key_up(pad);
     }
     pc::key_up(alt);
-    pc::key_word_arrives(key.word);
-    return;
+    return pc::key_word_arrives(key.word);
   }
   // Shift goes up before the key, so that the port is left holding the
   // key's own break code.
   const std::uint8_t shift = left_shift_key().make;
   if (key.shift) pc::key_down(shift, 0);
-  pc::key_down(key.make, key.word);
+  const bool entered = pc::key_down(key.make, key.word);
   if (key.shift) pc::key_up(shift);
-  if (key.make != 0) pc::key_up(key.make);
+  pc::key_up(key.make);
+  return entered;
 }
 
 void KeyTypist::type(const Keystroke& key) { queue_.push_back(key); }
@@ -61,11 +61,19 @@ void KeyTypist::type_text(std::string_view cp437) {
   }
 }
 
+void KeyTypist::follow(const InputEvent& event) { queue_.push_back(event); }
+
 bool KeyTypist::feed() {
   bool typed = false;
-  // Keys the user typed before, still in the input queue, go first.
-  while (!queue_.empty() && pc::queued_key_words() == 0 && pc::key_word_fits()) {
-    tap(queue_.front());
+  while (!queue_.empty()) {
+    if (const auto* event = std::get_if<InputEvent>(&queue_.front())) {
+      pc::queue_input(*event);
+      queue_.pop_front();
+      continue;
+    }
+    // What came before, still in the input queue, goes first.
+    if (pc::key_word_waits() || !pc::key_word_fits()) break;
+    if (pc::keyboard::tap(std::get<Keystroke>(queue_.front()))) pc::key_entered_elsewhere();
     queue_.pop_front();
     typed = true;
   }

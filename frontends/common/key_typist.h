@@ -1,22 +1,26 @@
 // Typing for the user: text that a front end enters on the user's behalf
 // (a file name, the clipboard) goes to the PC as the keys a user presses
 // for it, one after the other, as fast as the BIOS key buffer takes them.
-// A key is typed only while its key word can enter the buffer (interrupts
-// on, a free slot) and no key the user typed before still waits in the
-// input queue; otherwise it waits for the next feed, so none is lost
-// however long the text, and the keys keep the order they came in.
+// A key is typed only when its key word can enter the buffer (interrupts
+// on, a free slot) and would not wait in the input queue (behind the
+// user's keys or a mouse change the program must see first); otherwise it
+// waits for the next feed, so none is lost however long the text. What the
+// user does while keys are still to be typed follows them, so that
+// everything reaches the program in the order it came.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <string_view>
+#include <variant>
 
 #include "frontends/common/pc_keyboard_table.h"
+#include "platform/input_queue.h"
 
 namespace pc::keyboard {
 
 // One press of a key: the key word that enters the BIOS buffer, the make
-// code sent to port 60h (none for 0), and whether Shift is held around it. A character
+// code sent to port 60h, and whether Shift is held around it. A character
 // that no key of the US layout types is entered with Alt held and its
 // decimal code on the keypad (`alt_keypad`): its word is the code with
 // scan code 0, and it has no make code of its own.
@@ -38,10 +42,9 @@ const PcKey& enter_key();
 const PcKey& tab_key();
 
 // Types `key` at once: its make code, its word, its break code (Shift
-// around it; Alt and the keypad digits for an Alt-keypad character; only
-// the word for a keystroke with no make code).
-// Whether its word entered the buffer is as key_down says.
-void tap(const Keystroke& key);
+// around it; Alt and the keypad digits for an Alt-keypad character).
+// True when its word entered the buffer (as key_down says).
+bool tap(const Keystroke& key);
 
 class KeyTypist {
  public:
@@ -50,15 +53,20 @@ class KeyTypist {
   void type(const Keystroke& key);
   void type_text(std::string_view cp437);
 
-  // Types queued keys while the buffer takes them. Called on each poll.
-  // True when it typed any.
+  // Queues an event of the user's (a key word, a move, a button) behind
+  // what is still to be typed: it goes to the input queue once the keys
+  // before it are typed.
+  void follow(const InputEvent& event);
+
+  // Types queued keys while the buffer takes them, and hands on the
+  // user's events between them. Called on each poll. True when it typed any.
   bool feed();
 
-  // True while keys wait to be typed.
+  // True while keys or events wait.
   bool busy() const { return !queue_.empty(); }
 
  private:
-  std::deque<Keystroke> queue_;
+  std::deque<std::variant<Keystroke, InputEvent>> queue_;
 };
 
 }  // namespace pc::keyboard

@@ -367,7 +367,7 @@ void SdlFrontend::deliver_key(std::uint16_t key_word) {
   // In order with the mouse, through the one rule of key arrival: lost if
   // it comes while interrupts are off (the scan code still reaches port
   // 60h); behind what is still being typed for the user (a paste).
-  desktop_.key_word(key_word);
+  desktop_.input(InputEvent::key_word(key_word));
 }
 
 void SdlFrontend::pointer_moved(int window_x, int window_y) {
@@ -380,20 +380,20 @@ void SdlFrontend::pointer_moved(int window_x, int window_y) {
     host_cursor_hidden_ = over_frame;
   }
   const FramePoint p = frame_point(frame_rect_, x, y);
-  pc::queue_input(InputEvent::move(p.x, p.y));
+  desktop_.input(InputEvent::move(p.x, p.y));
 }
 
 void SdlFrontend::button(std::uint8_t sdl_button, bool down, int window_x, int window_y) {
   pointer_moved(window_x, window_y);
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:
-      pc::queue_input(InputEvent::button_change(MouseButton::Left, down));
+      desktop_.input(InputEvent::button_change(MouseButton::Left, down));
       break;
     case SDL_BUTTON_RIGHT:
-      pc::queue_input(InputEvent::button_change(MouseButton::Right, down));
+      desktop_.input(InputEvent::button_change(MouseButton::Right, down));
       break;
     case SDL_BUTTON_MIDDLE:
-      pc::queue_input(InputEvent::button_change(MouseButton::Middle, down));
+      desktop_.input(InputEvent::button_change(MouseButton::Middle, down));
       break;
     default:
       break;

@@ -155,7 +155,7 @@ void WebFrontend::pointer_at(double x, double y) {
 
 void WebFrontend::pointer_moved(int x, int y) {
   frame_checked_ = false;  // the pointer may have moved
-  pc::queue_input(InputEvent::move(x, y));
+  desktop_.input(InputEvent::move(x, y));
   paint13_page_input();
 }
 
@@ -180,7 +180,7 @@ void WebFrontend::button(int dom_button, bool down) {
   } else {
     held_buttons_ &= ~bit;
   }
-  pc::queue_input(InputEvent::button_change(b, down));
+  desktop_.input(InputEvent::button_change(b, down));
   paint13_page_input();
 }
 
@@ -201,7 +201,7 @@ bool WebFrontend::key(bool down, std::string_view code, std::string_view key, un
   // through the one rule of key arrival (lost while interrupts are off),
   // and behind what is still being typed for the user (a paste).
   if (make != 0) pc::key_down(make, 0);
-  if (word != 0) desktop_.key_word(word);
+  if (word != 0) desktop_.input(InputEvent::key_word(word));
   paint13_page_input();
   return make != 0 || word != 0;
 }
@@ -219,7 +219,7 @@ void WebFrontend::focus_lost() {
   }
   for (int b = 0; b < 3; ++b) {
     if ((held_buttons_ & (1u << b)) != 0) {
-      pc::queue_input(InputEvent::button_change(static_cast<MouseButton>(b), false));
+      desktop_.input(InputEvent::button_change(static_cast<MouseButton>(b), false));
     }
   }
   held_buttons_ = 0;
