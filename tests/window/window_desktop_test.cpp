@@ -27,6 +27,7 @@
 #include "platform/mouse_driver.h"
 #include "support/prompt_screens.h"
 #include "support/screen_diff.h"
+#include "window/dummy_window.h"
 
 namespace pc::window {
 namespace {
@@ -86,21 +87,8 @@ class WorkingFolder {
 
 class WindowDesktop : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    reset_machine();
-    WindowOptions options;
-    options.scale = 2;
-    std::string error;
-    ASSERT_TRUE(front.open(options, error)) << error;
-    set_frontend(&front);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-  void TearDown() override {
-    set_frontend(nullptr);
-    front.exiting(0);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenDummyWindow(front)); }
+  void TearDown() override { CloseDummyWindow(front); }
 
   static void Show(const Screen& screen) {
     machine().mode = VideoMode::Vga256;

@@ -12,27 +12,15 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "window/dummy_window.h"
 
 namespace pc::window {
 namespace {
 
 class WindowFrontend : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    reset_machine();
-    WindowOptions options;
-    options.scale = 2;  // a 640 x 400 window: the frame fills it
-    std::string error;
-    ASSERT_TRUE(front.open(options, error)) << error;
-    set_frontend(&front);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-  void TearDown() override {
-    set_frontend(nullptr);
-    front.exiting(0);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenDummyWindow(front)); }
+  void TearDown() override { CloseDummyWindow(front); }
 
   static void key(Uint32 type, SDL_Scancode code, SDL_Keycode sym, Uint16 mods = KMOD_NONE,
                   Uint8 repeat = 0) {

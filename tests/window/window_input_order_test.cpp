@@ -20,6 +20,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "support/screen_diff.h"
+#include "window/dummy_window.h"
 
 namespace pc::window {
 namespace {
@@ -28,20 +29,12 @@ namespace fs = std::filesystem;
 using test_support::CanvasModel;
 using test_support::ExpectedEditorScreen;
 
-constexpr int kScale = 2;  // a 640 x 400 window: the frame fills it
+constexpr int kScale = 2;  // as OpenDummyWindow opens it: 640 x 400, the frame fills it
 
 class WindowInputOrder : public ::testing::Test {
  protected:
   void SetUp() override {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    reset_machine();
-    WindowOptions options;
-    options.scale = kScale;
-    std::string error;
-    ASSERT_TRUE(front_.open(options, error)) << error;
-    set_frontend(&front_);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_NO_FATAL_FAILURE(OpenDummyWindow(front_));
     dir_ = fs::temp_directory_path() /
            ("paint13_window_order_" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -53,8 +46,7 @@ class WindowInputOrder : public ::testing::Test {
   void TearDown() override {
     fs::current_path(old_dir_);
     fs::remove_all(dir_);
-    set_frontend(nullptr);
-    front_.exiting(0);
+    CloseDummyWindow(front_);
     delete Paint;
     Paint = nullptr;
   }

@@ -1,0 +1,37 @@
+// The window front end opened for a test on SDL's dummy video driver: no
+// display needed, and the window's events are the ones the test pushes.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontends/sdl/sdl_frontend.h"
+#include "platform/frontend.h"
+#include "platform/machine.h"
+
+namespace pc::window {
+
+// Opens `front` at scale 2 (a 640 x 400 window that the frame fills) on a
+// machine just reset, installs it as the machine's front end and drops the
+// events SDL made while opening it. Call with ASSERT_NO_FATAL_FAILURE.
+inline void OpenDummyWindow(SdlFrontend& front) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  reset_machine();
+  WindowOptions options;
+  options.scale = 2;
+  std::string error;
+  ASSERT_TRUE(front.open(options, error)) << error;
+  set_frontend(&front);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// Uninstalls `front` and closes its window.
+inline void CloseDummyWindow(SdlFrontend& front) {
+  set_frontend(nullptr);
+  front.exiting(0);
+}
+
+}  // namespace pc::window
