@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/png_read.h"
 #include "support/script_run.h"
 
 namespace {
@@ -159,62 +159,19 @@ TEST(IconPalette, DefaultColoursWithIndex255Clear) {
   EXPECT_EQ(entry(255), (std::vector<int>{0, 0, 0, 0}));
 }
 
-struct ReadBack {
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  int bit_depth = 0;
-  int colour_type = 0;
-  std::vector<png_color> palette;
-  std::vector<png_byte> alpha;
-  std::vector<std::uint8_t> indices;
-};
-
-bool ReadPng(const std::string& path, ReadBack* out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  out->width = png_get_image_width(png, info);
-  out->height = png_get_image_height(png, info);
-  out->bit_depth = png_get_bit_depth(png, info);
-  out->colour_type = png_get_color_type(png, info);
-  png_colorp palette = nullptr;
-  int colours = 0;
-  if (png_get_PLTE(png, info, &palette, &colours) != 0)
-    out->palette.assign(palette, palette + colours);
-  png_bytep alpha = nullptr;
-  int alphas = 0;
-  if (png_get_tRNS(png, info, &alpha, &alphas, nullptr) != 0)
-    out->alpha.assign(alpha, alpha + alphas);
-  png_bytepp rows = png_get_rows(png, info);
-  for (png_uint_32 y = 0; y < out->height; ++y) {
-    out->indices.insert(out->indices.end(), rows[y], rows[y] + out->width);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return true;
-}
-
 TEST(IconPng, IsIndexedWithTheWholePaletteAndItsTransparency) {
   ScratchDir dir;
   const icon::IndexedPicture picture{3, 2, {4, 15, 255, 0, 6, 4}};
   std::string error;
   const std::string path = (dir / "icon.png").string();
   ASSERT_TRUE(icon::write_indexed_png(path, picture, &error)) << error;
-  ReadBack png;
-  ASSERT_TRUE(ReadPng(path, &png));
+  const test_support::PngImage png = test_support::ReadPngFile(path);
+  ASSERT_TRUE(png.ok);
   EXPECT_EQ(png.width, 3u);
   EXPECT_EQ(png.height, 2u);
   EXPECT_EQ(png.bit_depth, 8);
-  EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
-  EXPECT_EQ(png.indices, picture.indices);
+  EXPECT_EQ(png.color_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png.pixels, picture.indices);
   ASSERT_EQ(png.palette.size(), 256u);
   EXPECT_EQ(png.palette[4].red, 0xAA);
   EXPECT_EQ(png.palette[4].green, 0);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -21,74 +20,15 @@
 #include "frontends/common/screenshot_names.h"
 #include "frontends/common/stored_png.h"
 #include "platform/machine.h"
+#include "support/png_read.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using pc::shot::Shape;
 
-struct DecodedPng {
-  bool ok = false;
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  int bit_depth = 0;
-  int color_type = 0;
-  std::vector<png_color> palette;
-  bool has_phys = false;
-  png_uint_32 ppu_x = 0;
-  png_uint_32 ppu_y = 0;
-  int unit = -1;
-  std::vector<std::uint8_t> pixels;
-};
-
-struct Source {
-  const std::vector<std::uint8_t>* bytes;
-  std::size_t at;
-};
-
-void read_from_memory(png_structp png, png_bytep out, png_size_t n) {
-  auto* src = static_cast<Source*>(png_get_io_ptr(png));
-  if (src->at + n > src->bytes->size()) png_error(png, "past the end");
-  std::copy_n(src->bytes->data() + src->at, n, out);
-  src->at += n;
-}
-
-// Decodes an 8-bit PNG of up to 1600 x 1200 without any transformation.
-void decode_into(const std::vector<std::uint8_t>* bytes, DecodedPng* out) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  Source src{bytes, 0};
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    out->ok = false;
-    return;
-  }
-  png_set_read_fn(png, &src, read_from_memory);
-  png_read_info(png, info);
-  out->width = png_get_image_width(png, info);
-  out->height = png_get_image_height(png, info);
-  out->bit_depth = png_get_bit_depth(png, info);
-  out->color_type = png_get_color_type(png, info);
-  png_colorp colors = nullptr;
-  int count = 0;
-  if (png_get_PLTE(png, info, &colors, &count) != 0) out->palette.assign(colors, colors + count);
-  out->has_phys = png_get_pHYs(png, info, &out->ppu_x, &out->ppu_y, &out->unit) != 0;
-  if (out->bit_depth == 8 && out->width <= 1600 && out->height <= 1200) {
-    out->pixels.resize(static_cast<std::size_t>(out->width) * out->height);
-    for (png_uint_32 y = 0; y < out->height; ++y) {
-      png_read_row(png, out->pixels.data() + static_cast<std::size_t>(y) * out->width, nullptr);
-    }
-    png_read_end(png, nullptr);
-    out->ok = true;
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-}
-
-DecodedPng decode(const std::vector<std::uint8_t>& bytes) {
-  DecodedPng d;
-  decode_into(&bytes, &d);
-  return d;
-}
+using test_support::PngImage;
+using test_support::ReadPng;
 
 std::vector<std::uint8_t> file_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -115,7 +55,7 @@ class ScreenshotTest : public ::testing::Test {
 
   // The picture shows display memory through the DAC: picture pixel (x, y)
   // is the byte at (x / sx, y / sy), palette entry i the DAC's, widened.
-  static void expect_screen(const DecodedPng& png, unsigned sx, unsigned sy) {
+  static void expect_screen(const PngImage& png, unsigned sx, unsigned sy) {
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.width, 320 * sx);
     EXPECT_EQ(png.height, 200 * sy);
@@ -150,7 +90,7 @@ TEST_F(ScreenshotTest, TheFrameIsIndexedWithTheDacAndAFiveBySixPixel) {
                                        pc::shot::screen_image(pc::machine(), Shape::Frame),
                                        pc::shot::Overwrite::Yes, &error))
       << error;
-  const DecodedPng png = decode(file_bytes(path));
+  const PngImage png = ReadPng(file_bytes(path));
   expect_screen(png, 1, 1);
   ASSERT_TRUE(png.has_phys);
   EXPECT_EQ(png.unit, PNG_RESOLUTION_UNKNOWN);
@@ -166,7 +106,7 @@ TEST_F(ScreenshotTest, TheFourByThreeCopyIsFiveBySixBlocksOfSquarePixels) {
                                        pc::shot::screen_image(pc::machine(), Shape::FourByThree),
                                        pc::shot::Overwrite::Yes, &error))
       << error;
-  const DecodedPng png = decode(file_bytes(path));
+  const PngImage png = ReadPng(file_bytes(path));
   expect_screen(png, 5, 6);
   EXPECT_EQ(png.width * 3, png.height * 4) << "4:3";
   ASSERT_TRUE(png.has_phys);
@@ -179,8 +119,8 @@ TEST_F(ScreenshotTest, ThePagesWriterGivesTheSamePictures) {
     const fs::path path = dir_ / "libpng.png";
     std::string error;
     ASSERT_TRUE(pc::shot::write_png_file(path.string(), image, pc::shot::Overwrite::Yes, &error));
-    const DecodedPng ours = decode(pc::shot::encode_stored_png(image));
-    const DecodedPng theirs = decode(file_bytes(path));
+    const PngImage ours = ReadPng(pc::shot::encode_stored_png(image));
+    const PngImage theirs = ReadPng(file_bytes(path));
     ASSERT_TRUE(ours.ok) << "libpng reads the stored PNG";
     expect_screen(ours, shape == Shape::Frame ? 1 : 5, shape == Shape::Frame ? 1 : 6);
     EXPECT_EQ(ours.ppu_x, theirs.ppu_x);
@@ -245,8 +185,8 @@ TEST_F(ScreenshotTest, APairTakesTheNextNumberAndLeavesOthersAlone) {
   ASSERT_TRUE(names) << error;
   EXPECT_EQ(names->frame, "paint13-0003.png");
   EXPECT_EQ(names->four_by_three, "paint13-0003-4x3.png");
-  expect_screen(decode(file_bytes(dir_ / names->frame)), 1, 1);
-  expect_screen(decode(file_bytes(dir_ / names->four_by_three)), 5, 6);
+  expect_screen(ReadPng(file_bytes(dir_ / names->frame)), 1, 1);
+  expect_screen(ReadPng(file_bytes(dir_ / names->four_by_three)), 5, 6);
   EXPECT_EQ(file_bytes(dir_ / "paint13-0002.png").size(), 12u);
   const auto again = pc::shot::save_screenshots(dir_, pc::machine(), &error);
   ASSERT_TRUE(again) << error;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,58 +14,11 @@
 
 #include "frontends/script/png_shot.h"
 #include "platform/machine.h"
+#include "support/png_read.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct PngFile {
-  bool ok = false;
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  int bit_depth = 0;
-  int color_type = 0;
-  std::vector<png_color> palette;
-  std::vector<std::uint8_t> pixels;
-};
-
-// Reads an 8-bit PNG of at most a screen's size without any
-// transformation; `out->ok` tells whether it could.
-void read_png_from(std::FILE* file, PngFile* out) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    out->ok = false;
-    return;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  out->width = png_get_image_width(png, info);
-  out->height = png_get_image_height(png, info);
-  out->bit_depth = png_get_bit_depth(png, info);
-  out->color_type = png_get_color_type(png, info);
-  png_colorp colors = nullptr;
-  int count = 0;
-  if (png_get_PLTE(png, info, &colors, &count) != 0) out->palette.assign(colors, colors + count);
-  if (out->bit_depth == 8 && out->width * out->height <= pc::kScreenBytes) {
-    out->pixels.resize(out->width * out->height);
-    for (png_uint_32 y = 0; y < out->height; ++y) {
-      png_read_row(png, out->pixels.data() + y * out->width, nullptr);
-    }
-    out->ok = true;
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-}
-
-PngFile read_png(const std::string& path) {
-  PngFile result;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return result;
-  read_png_from(file, &result);
-  std::fclose(file);
-  return result;
-}
 
 class ScriptShotTest : public ::testing::Test {
  protected:
@@ -91,7 +43,7 @@ TEST_F(ScriptShotTest, TheShotIsTheScreenWithTheDacAsItsPalette) {
   const std::string path = (dir_ / "screen.png").string();
   std::string error;
   ASSERT_TRUE(script::write_png_shot(path, &error)) << error;
-  const PngFile png = read_png(path);
+  const test_support::PngImage png = test_support::ReadPngFile(path);
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(png.width, 320u);
   EXPECT_EQ(png.height, 200u);
