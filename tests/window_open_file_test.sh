@@ -70,14 +70,7 @@ show_picture() {
   done
   [[ -n $found ]] || { cat "$work/check.err" >&2; fail "$what: the picture did not show"; }
   python3 "$here/window_close_request.py" "$window" || fail "$what: could not ask the window to close"
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  wait "$app_pid"
-  local status=$?
-  app_pid=
-  [[ $status -eq 0 ]] || fail "$what: paint13 ended with status $status"
+  expect_clean_exit "its window was closed ($what)"
 }
 
 show_picture "a PIC file inside the working folder" sub/Cross.PIC

@@ -127,16 +127,7 @@ sleep 0.3
 xdotool key ctrl+F5
 wait_for_file paint13-0002-4x3.png
 xdotool key e
-
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "paint13 still runs 10 s after E"
-wait "$app_pid"
-status=$?
-app_pid=
-[[ $status -eq 0 ]] || fail "paint13 ended with status $status"
+expect_clean_exit E
 
 written=(a.pic b.bmp paint13-0001.png paint13-0001-4x3.png paint13-0002.png paint13-0002-4x3.png)
 for f in "${written[@]}"; do

@@ -96,14 +96,6 @@ wait_for "the cell painted in the resized window" --bars "$black" --expect "$cel
 
 # Closing the window ends the program at once, with status 0.
 python3 "$here/window_close_request.py" "$window" || fail "could not ask the window to close"
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "paint13 still runs 10 s after its window was closed"
-wait "$app_pid"
-status=$?
-app_pid=
-[[ $status -eq 0 ]] || fail "paint13 ended with status $status after its window was closed"
+expect_clean_exit "its window was closed"
 
 echo "window smoke test: passed"

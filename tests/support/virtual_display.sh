@@ -63,6 +63,21 @@ start_virtual_display() {
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
+# expect_clean_exit AFTER: paint13 ($app_pid) ends within 10 s, with
+# status 0; otherwise the test fails, saying what it was AFTER.
+expect_clean_exit() {
+  local status
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "paint13 still runs 10 s after $1"
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  [[ $status -eq 0 ]] || fail "paint13 ended with status $status after $1"
+}
+
 # Starts Xvfb, or fails the test with its log.
 need_virtual_display() {
   start_virtual_display || {
