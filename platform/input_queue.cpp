@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <utility>
 
 #include "platform/key_arrival.h"
 
@@ -19,6 +18,12 @@ constexpr int kKeyBufferSlots = (kKeyBufferEnd - kKeyBufferStart) / 2 - 1;  // 1
 struct Entry {
   InputEvent event;
   std::uint64_t seq = 0;  // arrival order
+};
+
+struct BufferedKey {
+  std::uint64_t seq = 0;      // its arrival order
+  std::uint64_t entered = 0;  // its number among all the keys that entered
+  bool typed = false;         // a keystroke typed for the user
 };
 
 struct QueueState {
@@ -39,9 +44,9 @@ struct QueueState {
   int tail_y = 0;
   std::uint16_t tail_buttons = 0;
 
-  // Keys the queue put into the BIOS buffer that may still be there: their
-  // arrival order and their number among all the keys that entered.
-  std::deque<std::pair<std::uint64_t, std::uint64_t>> keys_in_buffer;
+  // Keys the queue put into the BIOS buffer that may still be there.
+  std::deque<BufferedKey> keys_in_buffer;
+  std::size_t queued_keystrokes = 0;
   // Keyboard polls since the program last read the mouse.
   int keyboard_polls = 0;
 };
@@ -59,14 +64,23 @@ std::uint16_t bit_of(MouseButton b) {
 
 bool mouse_change_unseen() { return state.buttons_unseen != 0 || state.held_move_unseen; }
 
-// True while a key that came before `seq` is still in the BIOS buffer.
-bool earlier_key_in_buffer(std::uint64_t seq) {
+// Forgets the keys that the program has taken from the BIOS buffer.
+void forget_taken_keys() {
   const Machine& m = machine();
   const std::uint64_t taken_up_to = m.keys_entered - static_cast<std::uint64_t>(keys_waiting());
-  while (!state.keys_in_buffer.empty() && state.keys_in_buffer.front().second <= taken_up_to) {
+  while (!state.keys_in_buffer.empty() && state.keys_in_buffer.front().entered <= taken_up_to) {
     state.keys_in_buffer.pop_front();
   }
-  return !state.keys_in_buffer.empty() && state.keys_in_buffer.front().first < seq;
+}
+
+// True while a key that came before `seq` is still in the BIOS buffer.
+bool earlier_key_in_buffer(std::uint64_t seq) {
+  forget_taken_keys();
+  return !state.keys_in_buffer.empty() && state.keys_in_buffer.front().seq < seq;
+}
+
+bool is_key(const InputEvent& e) {
+  return e.kind == InputEvent::Kind::KeyWord || e.kind == InputEvent::Kind::Keystroke;
 }
 
 enum class Verdict { Wait, Apply, Drop };
@@ -91,11 +105,14 @@ Verdict judge(const Entry& e, bool mouse_waiting, bool key_waiting, int keyboard
       const bool is_down = (m.buttons & bit) != 0;
       return is_down == e.event.down ? Verdict::Drop : Verdict::Apply;
     }
-    case InputEvent::Kind::KeyWord: {
+    case InputEvent::Kind::KeyWord:
+    case InputEvent::Kind::Keystroke: {
       if (key_waiting) return Verdict::Wait;
       // The keyboard interrupt does not run: key_word_arrives loses the
-      // key, as the PC does.
-      if (!m.interrupts_enabled) return Verdict::Apply;
+      // user's key, as the PC does; a typed key waits for it.
+      if (!m.interrupts_enabled) {
+        return e.event.kind == InputEvent::Kind::KeyWord ? Verdict::Apply : Verdict::Wait;
+      }
       if ((mouse_waiting || mouse_change_unseen()) && keyboard_polls < 2) return Verdict::Wait;
       if (keys_waiting() >= kKeyBufferSlots) return Verdict::Wait;
       return Verdict::Apply;
@@ -116,7 +133,13 @@ void apply(const Entry& e) {
       mouse_button(e.event.button, e.event.down);
       break;
     case InputEvent::Kind::KeyWord:
-      if (key_word_arrives(e.event.word)) state.keys_in_buffer.emplace_back(e.seq, m.keys_entered);
+      if (key_word_arrives(e.event.word)) {
+        state.keys_in_buffer.push_back({e.seq, m.keys_entered, false});
+      }
+      break;
+    case InputEvent::Kind::Keystroke:
+      --state.queued_keystrokes;
+      if (tap(e.event.stroke)) state.keys_in_buffer.push_back({e.seq, m.keys_entered, true});
       break;
   }
 }
@@ -128,9 +151,11 @@ bool walk(bool commit, int keyboard_polls) {
   bool mouse_waiting = false;
   bool key_waiting = false;
   for (auto it = state.entries.begin(); it != state.entries.end();) {
-    const bool is_mouse = it->event.kind != InputEvent::Kind::KeyWord;
+    const bool is_mouse = !is_key(it->event);
     const Verdict v = judge(*it, mouse_waiting, key_waiting, keyboard_polls);
     if (v == Verdict::Wait) {
+      // Nothing passes a key typed for the user.
+      if (it->event.kind == InputEvent::Kind::Keystroke) break;
       (is_mouse ? mouse_waiting : key_waiting) = true;
       ++it;
       continue;
@@ -190,6 +215,9 @@ void queue_input(const InputEvent& event) {
     }
     case InputEvent::Kind::KeyWord:
       break;
+    case InputEvent::Kind::Keystroke:
+      ++state.queued_keystrokes;
+      break;
   }
   state.entries.push_back(e);
   apply_queued();
@@ -197,17 +225,13 @@ void queue_input(const InputEvent& event) {
 
 std::size_t queued_input() { return state.entries.size(); }
 
-std::size_t queued_key_words() { return state.entries.size() - state.queued_mouse; }
+std::size_t queued_keys() { return state.entries.size() - state.queued_mouse; }
 
-bool key_word_waits() {
-  // What is still queued once the queue has applied what it may is waiting.
-  const Entry tail{InputEvent::key_word(0), state.next_seq};
-  return judge(tail, state.queued_mouse > 0, queued_key_words() > 0, state.keyboard_polls) ==
-         Verdict::Wait;
-}
-
-void key_entered_elsewhere() {
-  state.keys_in_buffer.emplace_back(state.next_seq++, machine().keys_entered);
+bool typing() {
+  if (state.queued_keystrokes > 0) return true;
+  forget_taken_keys();
+  return std::any_of(state.keys_in_buffer.begin(), state.keys_in_buffer.end(),
+                     [](const BufferedKey& k) { return k.typed; });
 }
 
 bool queued_input_ready(PollKind kind) {

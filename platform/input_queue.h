@@ -16,10 +16,15 @@
 //   different buttons do not wait for each other.
 // - keys: a key word enters the BIOS buffer as the keyboard interrupt puts
 //   it there; it waits while the buffer is full, and is lost if it arrives
-//   while interrupts are off.
+//   while interrupts are off. A keystroke typed for the user (a file name,
+//   pasted text) is a whole key press, make code to break code; it waits
+//   for room in the buffer and for interrupts instead of being lost, and
+//   everything queued after it waits until it is typed, so that typed
+//   text keeps its place among the user's keys, moves and buttons.
 // - order between the two: a press, a release or a held move waits until
 //   the keys typed before it have been taken from the BIOS buffer; a key
-//   waits while a mouse change before it is still queued or unread, unless
+//   (a key word or a keystroke) waits while a mouse change before it is
+//   still queued or unread, unless
 //   the program is reading the keyboard without reading the mouse (two
 //   keyboard polls with no mouse read between), as in a prompt.
 // - port 60h: a make code shows at once; a break code that follows a make
@@ -35,26 +40,35 @@
 #include <cstdint>
 
 #include "platform/frontend.h"
+#include "platform/key_arrival.h"
 #include "platform/machine.h"
 
 namespace pc {
 
 struct InputEvent {
-  enum class Kind : std::uint8_t { Move, Button, KeyWord };
+  enum class Kind : std::uint8_t { Move, Button, KeyWord, Keystroke };
 
   Kind kind = Kind::Move;
   int x = 0;  // Move: screen pixel, clamped to the screen
   int y = 0;
   MouseButton button = MouseButton::Left;  // Button
   bool down = false;
-  std::uint16_t word = 0;  // KeyWord: character code low, scan code high
+  // KeyWord: the word of a key the user pressed, whose make code has
+  // reached port 60h (character code low, scan code high).
+  std::uint16_t word = 0;
+  Keystroke stroke;  // Keystroke: a key typed for the user
 
-  static InputEvent move(int x, int y) { return {Kind::Move, x, y, MouseButton::Left, false, 0}; }
+  static InputEvent move(int x, int y) {
+    return {Kind::Move, x, y, MouseButton::Left, false, 0, {}};
+  }
   static InputEvent button_change(MouseButton b, bool down) {
-    return {Kind::Button, 0, 0, b, down, 0};
+    return {Kind::Button, 0, 0, b, down, 0, {}};
   }
   static InputEvent key_word(std::uint16_t word) {
-    return {Kind::KeyWord, 0, 0, MouseButton::Left, false, word};
+    return {Kind::KeyWord, 0, 0, MouseButton::Left, false, word, {}};
+  }
+  static InputEvent keystroke(const Keystroke& stroke) {
+    return {Kind::Keystroke, 0, 0, MouseButton::Left, false, 0, stroke};
   }
 };
 
@@ -65,18 +79,13 @@ void queue_input(const InputEvent& event);
 // Events still waiting to be applied.
 std::size_t queued_input();
 
-// Key words among them: keys typed that have not entered the BIOS buffer yet.
-std::size_t queued_key_words();
+// Keys among them (key words and keystrokes) that have not entered the
+// BIOS buffer yet.
+std::size_t queued_keys();
 
-// True when a key word queued now would wait: behind a key or a mouse
-// change still queued, behind a mouse change the program has not read (as
-// a queued key does), or for room in the buffer.
-bool key_word_waits();
-
-// A key word entered the BIOS buffer by another way than the queue (keys
-// typed for the user): mouse changes queued after it wait until the
-// program has taken it from the buffer, as they wait for the queue's own.
-void key_entered_elsewhere();
+// True while keystrokes typed for the user wait in the queue, or wait in
+// the BIOS buffer for the program to take them.
+bool typing();
 
 // True when a read of `kind` would apply a queued event: a front end's
 // poll then returns at once instead of waiting for news.

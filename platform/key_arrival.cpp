@@ -21,4 +21,23 @@ bool key_down(std::uint8_t make, std::uint16_t key_word) {
 
 void key_up(std::uint8_t make) { scan_code(static_cast<std::uint8_t>(make | kBreakBit)); }
 
+bool tap(const Keystroke& key) {
+  if (key.alt_keypad) {
+    const unsigned code = key.word & 0xFFu;
+    key_down(kLeftAltMake, 0);
+    for (const unsigned digit : {code / 100, code / 10 % 10, code % 10}) {
+      const std::uint8_t pad = kKeypadDigitMake[digit];
+      key_down(pad, 0);
+      key_up(pad);
+    }
+    key_up(kLeftAltMake);
+    return key_word_arrives(key.word);
+  }
+  if (key.shift) key_down(kLeftShiftMake, 0);
+  const bool entered = key_down(key.make, key.word);
+  if (key.shift) key_up(kLeftShiftMake);
+  key_up(key.make);
+  return entered;
+}
+
 }  // namespace pc

@@ -13,9 +13,9 @@
 
 namespace {
 
-using pc::window::fit_frame_in_units;
-using pc::window::frame_point_in_units;
-using pc::window::UnitFrame;
+using frontends::fit_frame_in_units;
+using frontends::frame_point_in_units;
+using frontends::UnitFrame;
 
 constexpr double kTiny = 1e-9;
 
@@ -136,7 +136,7 @@ TEST_P(PointInUnits, FindsTheFramePixelOfTheOutputPixelThere) {
   // The box of FitInUnits' 125 % and 150 % cases: scale 3 in both.
   const UnitFrame f = fit_frame_in_units(0, 0, 800, 720, c.ratio, false);
   ASSERT_EQ(f.scale, 3);
-  const pc::window::FramePoint p = frame_point_in_units(f, c.ratio, c.x, c.y);
+  const frontends::FramePoint p = frame_point_in_units(f, c.ratio, c.x, c.y);
   EXPECT_EQ(p.x, c.fx);
   EXPECT_EQ(p.y, c.fy);
 }

@@ -1,12 +1,14 @@
 // The ordered input queue: a burst of events queued at once reaches a
 // program that reads its inputs the way the editor's loop does (port 60h,
-// the mouse, the key buffer) state by state, in the order it was made.
+// the mouse, the key buffer) state by state, in the order it was made;
+// keys typed for the user are never lost and keep their place.
 #include "platform/input_queue.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/frontend.h"
@@ -213,6 +215,103 @@ TEST_F(InputQueueTest, NothingWaitsOnceEverythingQueuedIsApplied) {
   EXPECT_FALSE(pc::queued_input_ready(pc::PollKind::KeyStatus));
   read_mouse();
   EXPECT_EQ(pc::queued_input(), 0u);
+}
+
+// --- Keys typed for the user ---------------------------------------------------
+
+pc::Keystroke Letter(char c) {
+  // The letter keys of the US layout's top row and home row used here.
+  const std::uint8_t make = c == 'a' ? 0x1E : c == 'b' ? 0x30 : c == 'c' ? 0x2E : 0x18;  // 'o'
+  return pc::Keystroke{static_cast<std::uint16_t>(make << 8 | c), make, false, false};
+}
+
+void Type(std::string_view letters) {
+  for (const char c : letters) pc::queue_input(InputEvent::keystroke(Letter(c)));
+}
+
+// Every key word the program takes while keys wait, as its prompt does.
+std::string TakeKeys() {
+  std::string taken;
+  while (pc::bioskey(1) != 0) taken.push_back(static_cast<char>(pc::bioskey(0) & 0xFF));
+  return taken;
+}
+
+TEST_F(InputQueueTest, TypedKeysFillTheBufferAndWaitForRoom) {
+  Type(std::string(26, 'a'));
+  EXPECT_EQ(pc::keys_waiting(), 15);  // what the buffer holds
+  EXPECT_EQ(pc::queued_keys(), 11u);
+  EXPECT_TRUE(pc::typing());
+  EXPECT_EQ(pc::bioskey(0), Letter('a').word);
+  EXPECT_EQ(pc::keys_waiting(), 15) << "the room made is filled at once";
+  EXPECT_EQ(TakeKeys(), std::string(25, 'a'));
+  EXPECT_FALSE(pc::typing());
+  EXPECT_EQ(pc::queued_input(), 0u);
+}
+
+TEST_F(InputQueueTest, TypedKeysWaitWhileInterruptsAreOff) {
+  pc::disable();
+  Type("ob");
+  EXPECT_EQ(pc::keys_waiting(), 0);
+  EXPECT_TRUE(pc::typing());
+  pc::enable();
+  EXPECT_EQ(TakeKeys(), "ob") << "none lost";
+  EXPECT_FALSE(pc::typing());
+}
+
+TEST_F(InputQueueTest, TypingLastsUntilTheProgramTakesTheTypedKeys) {
+  Type("a");
+  EXPECT_EQ(pc::queued_input(), 0u);
+  EXPECT_TRUE(pc::typing()) << "in the buffer, not taken";
+  pc::queue_input(InputEvent::key_word(kKeyN));
+  EXPECT_EQ(pc::bioskey(0), Letter('a').word);
+  EXPECT_FALSE(pc::typing()) << "the user's own key still waits; typing is over";
+  EXPECT_EQ(pc::bioskey(0), kKeyN);
+}
+
+TEST_F(InputQueueTest, TypedKeysComeAfterTheUsersKeysStillQueued) {
+  // A press the program has not read yet holds back the key pressed after
+  // it; text typed after that key waits for it too.
+  pc::queue_input(kLeftDown);
+  pc::queue_input(InputEvent::key_word(Letter('b').word));
+  Type("c");
+  EXPECT_EQ(pc::keys_waiting(), 0);
+  EXPECT_TRUE(pc::typing());
+  EXPECT_EQ(read_mouse().buttons, 1u) << "the press is read: b, then c, enter the buffer";
+  EXPECT_EQ(TakeKeys(), "bc");
+}
+
+TEST_F(InputQueueTest, AKeyPressedWhileTextIsTypedComesAfterIt) {
+  const std::string text = "aaaaaaaaaabbbbbbbbbb";  // more than the buffer holds
+  Type(text);
+  pc::queue_input(InputEvent::key_word(kKeyN));  // pressed while the text is typed
+  EXPECT_EQ(TakeKeys(), text + "n");
+
+  // With nothing being typed, a key goes into the buffer at once.
+  pc::queue_input(InputEvent::key_word(kKeyN));
+  EXPECT_EQ(pc::keys_waiting(), 1);
+}
+
+TEST_F(InputQueueTest, AClickWhileTextIsTypedIsReadAfterTheTypedKeys) {
+  const std::string text = "aaaaaaaaaabbbbbbbbbb";
+  Type(text);
+  pc::queue_input(InputEvent::move(50, 60));
+  pc::queue_input(kLeftDown);
+  std::string taken;
+  while (taken.size() < text.size()) {
+    EXPECT_EQ(read_mouse().buttons, 0u) << "after " << taken.size() << " keys";
+    if (pc::bioskey(1) == 0) break;
+    taken.push_back(static_cast<char>(pc::bioskey(0) & 0xFF));
+  }
+  EXPECT_EQ(taken, text);
+  EXPECT_EQ(read_mouse(), (MouseRead{50, 60, 1}));
+}
+
+TEST_F(InputQueueTest, TypedKeysWaitForAClickBeforeThem) {
+  pc::queue_input(kLeftDown);
+  Type("ab");
+  EXPECT_EQ(pc::bioskey(1), 0) << "the press is not read yet";
+  EXPECT_EQ(read_mouse().buttons, 1u);
+  EXPECT_EQ(TakeKeys(), "ab");
 }
 
 }  // namespace

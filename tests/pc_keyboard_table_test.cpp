@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-namespace pc::keyboard {
+namespace frontends {
 namespace {
 
 TEST(PcKeyboardTable, HoldsEachMakeCodeOnceForEachKey) {
@@ -234,14 +234,35 @@ TEST(PcKeyTyping, FindsTheUsKeyOfEveryPrintableAsciiCharacter) {
   EXPECT_FALSE(key_typing(0xFF).has_value());
 }
 
-TEST(PcKeyTyping, NamesTheKeysItPressesAround) {
-  EXPECT_EQ(left_shift_key().make, 0x2A);
-  EXPECT_EQ(left_alt_key().make, 0x38);
+// The keys that typing presses around others are the PC's own constants
+// (platform/key_arrival.h); the table holds the same keys.
+TEST(PcKeyTyping, PressesAroundOthersTheKeysOfTheTable) {
+  EXPECT_EQ(pc::kLeftShiftMake, 0x2A);
+  EXPECT_EQ(key_by_browser_code("ShiftLeft")->make, pc::kLeftShiftMake);
+  EXPECT_EQ(pc::kLeftAltMake, 0x38);
+  EXPECT_EQ(key_by_browser_code("AltLeft")->make, pc::kLeftAltMake);
   const std::uint8_t keypad[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
   for (int d = 0; d < 10; ++d) {
-    EXPECT_EQ(keypad_digit_key(d).make, keypad[d]) << d;
-    EXPECT_FALSE(keypad_digit_key(d).extended) << d;
+    const PcKey* key = key_by_browser_code("Numpad" + std::to_string(d));
+    ASSERT_NE(key, nullptr) << d;
+    EXPECT_EQ(pc::kKeypadDigitMake[static_cast<std::size_t>(d)], keypad[d]) << d;
+    EXPECT_EQ(key->make, keypad[d]) << d;
+    EXPECT_FALSE(key->extended) << d;
   }
+}
+
+// What typing a character or a named key presses on the US layout.
+TEST(PcKeyTyping, GivesTheKeystrokeOfACharacter) {
+  using pc::Keystroke;
+  EXPECT_EQ(character_keystroke('l'), (Keystroke{0x266C, 0x26, false, false}));
+  EXPECT_EQ(character_keystroke('L'), (Keystroke{0x264C, 0x26, true, false}));
+  EXPECT_EQ(character_keystroke('_'), (Keystroke{0x0C5F, 0x0C, true, false}));
+  EXPECT_EQ(character_keystroke(' '), (Keystroke{0x3920, 0x39, false, false}));
+  EXPECT_EQ(character_keystroke('/'), (Keystroke{0x352F, 0x35, false, false}));
+  EXPECT_EQ(character_keystroke(0x81), (Keystroke{0x0081, 0, false, true}))
+      << "ü: Alt and the keypad";
+  EXPECT_EQ(plain_keystroke("Enter"), (Keystroke{0x1C0D, 0x1C, false, false}));
+  EXPECT_EQ(plain_keystroke("Tab"), (Keystroke{0x0F09, 0x0F, false, false}));
 }
 
 TEST(PcKeyWord, CarriesTextForPrintableCharacterCodes) {
@@ -255,4 +276,4 @@ TEST(PcKeyWord, CarriesTextForPrintableCharacterCodes) {
 }
 
 }  // namespace
-}  // namespace pc::keyboard
+}  // namespace frontends

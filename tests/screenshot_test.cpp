@@ -18,14 +18,14 @@
 #include "frontends/common/screen_image.h"
 #include "frontends/common/screenshot_files.h"
 #include "frontends/common/screenshot_names.h"
-#include "frontends/common/stored_png.h"
+#include "frontends/web/stored_png.h"
 #include "platform/machine.h"
 #include "support/png_read.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pc::shot::Shape;
+using frontends::Shape;
 
 using test_support::PngImage;
 using test_support::ReadPng;
@@ -86,9 +86,9 @@ class ScreenshotTest : public ::testing::Test {
 TEST_F(ScreenshotTest, TheFrameIsIndexedWithTheDacAndAFiveBySixPixel) {
   const fs::path path = dir_ / "frame.png";
   std::string error;
-  ASSERT_TRUE(pc::shot::write_png_file(path.string(),
-                                       pc::shot::screen_image(pc::machine(), Shape::Frame),
-                                       pc::shot::Overwrite::Yes, &error))
+  ASSERT_TRUE(frontends::write_png_file(path.string(),
+                                        frontends::screen_image(pc::machine(), Shape::Frame),
+                                        frontends::Overwrite::Yes, &error))
       << error;
   const PngImage png = ReadPng(file_bytes(path));
   expect_screen(png, 1, 1);
@@ -102,9 +102,9 @@ TEST_F(ScreenshotTest, TheFrameIsIndexedWithTheDacAndAFiveBySixPixel) {
 TEST_F(ScreenshotTest, TheFourByThreeCopyIsFiveBySixBlocksOfSquarePixels) {
   const fs::path path = dir_ / "big.png";
   std::string error;
-  ASSERT_TRUE(pc::shot::write_png_file(path.string(),
-                                       pc::shot::screen_image(pc::machine(), Shape::FourByThree),
-                                       pc::shot::Overwrite::Yes, &error))
+  ASSERT_TRUE(frontends::write_png_file(path.string(),
+                                        frontends::screen_image(pc::machine(), Shape::FourByThree),
+                                        frontends::Overwrite::Yes, &error))
       << error;
   const PngImage png = ReadPng(file_bytes(path));
   expect_screen(png, 5, 6);
@@ -115,11 +115,11 @@ TEST_F(ScreenshotTest, TheFourByThreeCopyIsFiveBySixBlocksOfSquarePixels) {
 
 TEST_F(ScreenshotTest, ThePagesWriterGivesTheSamePictures) {
   for (const Shape shape : {Shape::Frame, Shape::FourByThree}) {
-    const auto image = pc::shot::screen_image(pc::machine(), shape);
+    const auto image = frontends::screen_image(pc::machine(), shape);
     const fs::path path = dir_ / "libpng.png";
     std::string error;
-    ASSERT_TRUE(pc::shot::write_png_file(path.string(), image, pc::shot::Overwrite::Yes, &error));
-    const PngImage ours = ReadPng(pc::shot::encode_stored_png(image));
+    ASSERT_TRUE(frontends::write_png_file(path.string(), image, frontends::Overwrite::Yes, &error));
+    const PngImage ours = ReadPng(pc::web::encode_stored_png(image));
     const PngImage theirs = ReadPng(file_bytes(path));
     ASSERT_TRUE(ours.ok) << "libpng reads the stored PNG";
     expect_screen(ours, shape == Shape::Frame ? 1 : 5, shape == Shape::Frame ? 1 : 6);
@@ -133,9 +133,9 @@ TEST_F(ScreenshotTest, AFileIsNeverWrittenOver) {
   const fs::path path = dir_ / "taken.png";
   std::ofstream(path) << "mine";
   std::string error;
-  EXPECT_FALSE(pc::shot::write_png_file(path.string(),
-                                        pc::shot::screen_image(pc::machine(), Shape::Frame),
-                                        pc::shot::Overwrite::No, &error));
+  EXPECT_FALSE(frontends::write_png_file(path.string(),
+                                         frontends::screen_image(pc::machine(), Shape::Frame),
+                                         frontends::Overwrite::No, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(file_bytes(path).size(), 4u);
 }
@@ -152,13 +152,13 @@ void PrintTo(const Numbering& c, std::ostream* os) { *os << c.name; }
 class ScreenshotNumbers : public ::testing::TestWithParam<Numbering> {};
 
 TEST_P(ScreenshotNumbers, FollowTheHighestTaken) {
-  EXPECT_EQ(pc::shot::next_screenshot_number(GetParam().existing), GetParam().next);
+  EXPECT_EQ(frontends::next_screenshot_number(GetParam().existing), GetParam().next);
 }
 
 std::vector<std::string> AllNumbersBut(int free_one) {
   std::vector<std::string> names;
   for (int n = 1; n <= 9999; ++n) {
-    if (n != free_one) names.push_back(pc::shot::screenshot_names(n).frame);
+    if (n != free_one) names.push_back(frontends::screenshot_names(n).frame);
   }
   return names;
 }
@@ -181,14 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScreenshotTest, APairTakesTheNextNumberAndLeavesOthersAlone) {
   std::ofstream(dir_ / "paint13-0002.png") << "an older one";
   std::string error;
-  const auto names = pc::shot::save_screenshots(dir_, pc::machine(), &error);
+  const auto names = frontends::save_screenshots(dir_, pc::machine(), &error);
   ASSERT_TRUE(names) << error;
   EXPECT_EQ(names->frame, "paint13-0003.png");
   EXPECT_EQ(names->four_by_three, "paint13-0003-4x3.png");
   expect_screen(ReadPng(file_bytes(dir_ / names->frame)), 1, 1);
   expect_screen(ReadPng(file_bytes(dir_ / names->four_by_three)), 5, 6);
   EXPECT_EQ(file_bytes(dir_ / "paint13-0002.png").size(), 12u);
-  const auto again = pc::shot::save_screenshots(dir_, pc::machine(), &error);
+  const auto again = frontends::save_screenshots(dir_, pc::machine(), &error);
   ASSERT_TRUE(again) << error;
   EXPECT_EQ(again->frame, "paint13-0004.png");
 }

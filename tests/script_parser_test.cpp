@@ -128,15 +128,15 @@ TEST(ScriptParser, KeyWordsOfTheUsLayout) {
   };
   for (const Key& k : cases) {
     SCOPED_TRACE(k.name);
-    const auto stroke = script::key_by_name(k.name);
+    const auto stroke = frontends::key_by_name(k.name);
     ASSERT_TRUE(stroke.has_value());
     EXPECT_EQ(stroke->word, k.word);
     EXPECT_EQ(stroke->make, k.word >> 8);
     EXPECT_EQ(stroke->shift, k.shift);
   }
-  EXPECT_FALSE(script::key_by_name(" ").has_value());
-  EXPECT_FALSE(script::key_by_name("").has_value());
-  EXPECT_FALSE(script::key_by_name("\x7F").has_value());
+  EXPECT_FALSE(frontends::key_by_name(" ").has_value());
+  EXPECT_FALSE(frontends::key_by_name("").has_value());
+  EXPECT_FALSE(frontends::key_by_name("\x7F").has_value());
 }
 
 // Characters that no key of the US layout types are entered as an Alt
@@ -154,7 +154,7 @@ class ScriptCharacters : public ::testing::TestWithParam<Character> {};
 
 TEST_P(ScriptCharacters, AreEnteredAsAltAndTheKeypadEnterThem) {
   const Character& c = GetParam();
-  const auto stroke = script::key_by_name(c.utf8);
+  const auto stroke = frontends::key_by_name(c.utf8);
   ASSERT_TRUE(stroke.has_value());
   EXPECT_EQ(stroke->word, c.word);
   EXPECT_EQ(stroke->make, 0);
@@ -164,7 +164,7 @@ TEST_P(ScriptCharacters, AreEnteredAsAltAndTheKeypadEnterThem) {
   const script::ParseResult r = parse_script(std::string("key ") + c.utf8 + "\ntype x" + c.utf8);
   ASSERT_TRUE(r.ok()) << r.error->reason;
   ASSERT_EQ(r.commands.size(), 2u);
-  EXPECT_EQ(r.commands[0].keys, std::vector<script::KeyStroke>{*stroke});
+  EXPECT_EQ(r.commands[0].keys, std::vector<pc::Keystroke>{*stroke});
   ASSERT_EQ(r.commands[1].keys.size(), 2u);
   EXPECT_EQ(r.commands[1].keys[1], *stroke);
 }
@@ -192,7 +192,7 @@ TEST(ScriptParser, TypeEntersEachCharacterAsTheKeyboardWould) {
   ASSERT_TRUE(r.ok()) << r.error->reason;
   ASSERT_EQ(r.commands.size(), 1u);
   std::vector<std::uint16_t> words;
-  for (const script::KeyStroke& k : r.commands[0].keys) words.push_back(k.word);
+  for (const pc::Keystroke& k : r.commands[0].keys) words.push_back(k.word);
   const std::vector<std::uint16_t> expected = {0x2267, 0x1372, 0x0081, 0x316E,
                                                0x342E, 0x1970, 0x1769, 0x2E63};
   EXPECT_EQ(words, expected);
@@ -208,7 +208,7 @@ TEST(ScriptParser, TypeTakesTheRestOfTheLineAfterOneBlank) {
   const std::vector<std::uint16_t> second = {0x2D78, 0x3920};
   std::vector<std::uint16_t> words[2];
   for (int i = 0; i < 2; ++i) {
-    for (const script::KeyStroke& k : r.commands[i].keys) words[i].push_back(k.word);
+    for (const pc::Keystroke& k : r.commands[i].keys) words[i].push_back(k.word);
   }
   EXPECT_EQ(words[0], first);
   EXPECT_EQ(words[1], second);

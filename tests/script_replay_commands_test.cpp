@@ -113,7 +113,7 @@ TEST(ReplayCommands, KeyWordsAreNamedWhereTheLanguageHasANameForThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(script::key_word_name(c.word), c.name);
+    EXPECT_EQ(frontends::key_word_name(c.word), c.name);
     const script::ParseResult r = parse_script(std::string("keyword ") + c.name);
     ASSERT_TRUE(r.ok()) << r.error->reason;
     EXPECT_EQ(r.commands[0].keys[0].word, c.word) << "the name reads back as the same word";

@@ -110,7 +110,7 @@ class ScheduledHost final : public pc::Frontend {
     bool screenshot = false;
   };
   std::map<std::uint64_t, Action> schedule;
-  script::SessionRecorder* recorder = nullptr;
+  frontends::SessionRecorder* recorder = nullptr;
   fs::path folder;
   std::chrono::steady_clock::time_point now{};
 
@@ -122,7 +122,7 @@ class ScheduledHost final : public pc::Frontend {
     for (const InputEvent& e : it->second.events) pc::queue_input(e);
     if (it->second.screenshot) {
       std::string error;
-      const auto names = pc::shot::save_screenshots(folder, pc::machine(), &error);
+      const auto names = frontends::save_screenshots(folder, pc::machine(), &error);
       ASSERT_TRUE(names) << error;
       recorder->screenshot(kind, names->frame, names->four_by_three);
     }
@@ -158,8 +158,8 @@ class SessionRecorderTest : public ::testing::Test {
   // Runs the program with the host's schedule, recording; the script.
   std::vector<Read> record(ScheduledHost& host, std::string& script) {
     host.folder = dir_ / "recorded";
-    script::SessionRecorder recorder([&script](std::string_view line) { script.append(line); },
-                                     "a test session", [&host] { return host.now; });
+    frontends::SessionRecorder recorder([&script](std::string_view line) { script.append(line); },
+                                        "a test session", [&host] { return host.now; });
     host.recorder = &recorder;
     pc::set_frontend(&host);
     pc::set_input_watcher(&recorder);

@@ -72,8 +72,8 @@ TEST_P(TypedFileName, NamesTheFileAsItIsTyped) {
   const std::string given = Expand(c.given, dir_.path());
   std::string why_file;
   std::string why_picture;
-  const auto file = pc::typed_file_name(given, why_file);
-  const auto picture = pc::typed_picture_name(given, why_picture);
+  const auto file = frontends::typed_file_name(given, why_file);
+  const auto picture = frontends::typed_picture_name(given, why_picture);
   const auto expand = [this](const std::optional<std::string>& s) -> std::optional<std::string> {
     if (!s) return std::nullopt;
     return Expand(*s, dir_.path());

@@ -6,35 +6,48 @@
 #include <filesystem>
 #include <utility>
 
+#include "frontends/common/pc_keyboard_table.h"
 #include "frontends/common/typed_file_name.h"
 #include "platform/code_page_437.h"
 #include "platform/input_queue.h"
 #include "platform/machine.h"
 
-namespace pc {
+namespace frontends {
 
 namespace {
 
 constexpr std::size_t kMaxPaste = 255;  // the most that any prompt takes
 
 // The format that the file's extension names: .pic or .bmp in any case.
-std::optional<screen::Format> format_named_by(const std::string& host_path) {
+std::optional<Format> format_named_by(const std::string& host_path) {
   std::string extension = std::filesystem::path(host_path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".pic") return screen::Format::Pic;
-  if (extension == ".bmp") return screen::Format::Bmp;
+  if (extension == ".pic") return Format::Pic;
+  if (extension == ".bmp") return Format::Bmp;
   return std::nullopt;
 }
 
 bool left_button_down() {
-  return (machine().buttons & (1u << static_cast<unsigned>(MouseButton::Left))) != 0;
+  return (pc::machine().buttons & (1u << static_cast<unsigned>(pc::MouseButton::Left))) != 0;
+}
+
+void type(const pc::Keystroke& key) { pc::queue_input(pc::InputEvent::keystroke(key)); }
+
+// Code page 437 text as the keystrokes that type it, one a byte (bytes 0
+// are skipped).
+void type_text(std::string_view cp437) {
+  for (const char c : cp437) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code != 0) type(character_keystroke(code));
+  }
 }
 
 }  // namespace
 
-DesktopInput::DesktopInput(std::function<void(const std::string&)> report)
-    : report_(std::move(report)) {}
+DesktopInput::DesktopInput(const ProgramWatch& watch,
+                           std::function<void(const std::string&)> report)
+    : watch_(watch), report_(std::move(report)) {}
 
 void DesktopInput::open_at_start(const std::string& host_path, const std::string& typed) {
   Request request;
@@ -46,7 +59,7 @@ void DesktopInput::open_at_start(const std::string& host_path, const std::string
 }
 
 void DesktopInput::dropped(const std::string& host_path) {
-  if (pending_ || typist_.busy()) {
+  if (pending_ || pc::typing()) {
     tell(host_path + " is ignored: the editor is still being given another file");
     return;
   }
@@ -65,56 +78,42 @@ void DesktopInput::dropped(const std::string& host_path) {
 
 void DesktopInput::paste(std::string_view utf8) {
   const std::size_t line_end = utf8.find_first_of("\r\n");
-  std::string text = utf8_to_cp437(utf8.substr(0, line_end));
+  std::string text = pc::utf8_to_cp437(utf8.substr(0, line_end));
   if (text.size() > kMaxPaste) text.resize(kMaxPaste);
-  typist_.type_text(text);
+  type_text(text);
 }
 
-void DesktopInput::input(const InputEvent& event) {
-  if (typist_.busy()) {
-    typist_.follow(event);
-  } else {
-    pc::queue_input(event);
-  }
-}
-
-void DesktopInput::poll(PollKind kind) {
-  wait_.saw(kind);
-  // Decided only once the editor has taken every key typed before: what
-  // it shows then is where those keys have brought it.
-  if (pending_ && !typist_.busy() && queued_key_words() == 0 && keys_waiting() == 0) decide();
-  if (typist_.feed()) {
-    typed_keys_waiting_ = true;
-  } else if (keys_waiting() == 0) {
-    typed_keys_waiting_ = false;
-  }
+void DesktopInput::poll() {
+  // Decided only once the editor has taken every key before: what it
+  // shows then is where those keys have brought it.
+  if (pending_ && pc::queued_keys() == 0 && pc::keys_waiting() == 0) decide();
 }
 
 bool DesktopInput::busy() const {
-  if (typist_.busy() || typed_keys_waiting_) return true;
+  if (pc::typing()) return true;
   // The file named at start waits for the event loop, however long a
   // prompt opened before it takes.
-  return pending_ && !(pending_->at_start && wait_.place() == ProgramWait::Place::KeyBuffer);
+  return pending_ && !(pending_->at_start && watch_.waits_for_key());
 }
 
 void DesktopInput::decide() {
-  switch (wait_.place()) {
-    case ProgramWait::Place::EventLoop:
+  switch (watch_.place()) {
+    case ProgramWatch::Place::EventLoop:
       // With the button down, this pass may start a command under the pointer.
       if (left_button_down()) return;
       open(*pending_);
       pending_.reset();
       return;
-    case ProgramWait::Place::KeyBuffer:
+    case ProgramWatch::Place::KeyWait:
       if (pending_->at_start) return;
-      if (screen::open_name_prompt(machine())) {
-        typist_.type_text(*pending_->to_prompt);
+      if (open_name_prompt(pc::machine())) {
+        type_text(*pending_->to_prompt);
       } else {
         tell(pending_->host_path + " is ignored: the editor waits for something else than a file");
       }
       pending_.reset();
       return;
-    case ProgramWait::Place::Unknown:
+    case ProgramWatch::Place::Unknown:
       return;
   }
 }
@@ -124,21 +123,21 @@ void DesktopInput::open(const Request& request) {
     tell(request.host_path + " is not opened: " + request.why_not_open);
     return;
   }
-  const std::optional<screen::Format> shown = screen::key_line_format(machine());
+  const std::optional<Format> shown = key_line_format(pc::machine());
   if (!shown) {
     tell(request.host_path + " is not opened: the key line shows no picture format");
     return;
   }
   if (request.format && *request.format != *shown) {
-    typist_.type(keyboard::plain_keystroke(keyboard::tab_key()));
+    type(plain_keystroke("Tab"));
   }
-  typist_.type(keyboard::character_keystroke('l'));
-  typist_.type_text(*request.to_open);
-  typist_.type(keyboard::plain_keystroke(keyboard::enter_key()));
+  type(character_keystroke('l'));
+  type_text(*request.to_open);
+  type(plain_keystroke("Enter"));
 }
 
 void DesktopInput::tell(const std::string& text) const {
   if (report_) report_(text);
 }
 
-}  // namespace pc
+}  // namespace frontends

@@ -4,9 +4,10 @@
 // opened with Load: Tab first when its extension names the other format
 // than the key line shows, then L, its name and Enter. A file dropped
 // while the editor asks for a file name has its name typed into the
-// prompt. Pasted text is typed as it is. The front end learns where the
-// editor is as its user would: from the order of its polls and from what
-// the screen shows (frontends/common/program_wait.h, screen_state.h).
+// prompt. Pasted text is typed as it is. The keys go through the ordered
+// input queue as keystrokes (platform/input_queue.h), so that they keep
+// their place among the user's own. The front end learns where the
+// editor is as its user would, from its program watch (program_watch.h).
 #pragma once
 
 #include <functional>
@@ -14,17 +15,17 @@
 #include <string>
 #include <string_view>
 
-#include "frontends/common/key_typist.h"
-#include "frontends/common/program_wait.h"
-#include "frontends/common/screen_state.h"
+#include "frontends/common/program_watch.h"
 #include "platform/frontend.h"
 
-namespace pc {
+namespace frontends {
 
 class DesktopInput {
  public:
+  // `watch` is the front end's, told of every poll before this is;
   // `report` is told why a dropped file does nothing, in a sentence.
-  explicit DesktopInput(std::function<void(const std::string&)> report = {});
+  explicit DesktopInput(const ProgramWatch& watch,
+                        std::function<void(const std::string&)> report = {});
 
   // Opens the picture at `host_path`, whose typed name is `typed` (from
   // typed_picture_name), once the editor first waits in its event loop.
@@ -40,15 +41,9 @@ class DesktopInput {
   // it, at most 255 of them), wherever the editor is.
   void paste(std::string_view utf8);
 
-  // An event of the user's (the key word of a key pressed, whose make code
-  // has reached port 60h; a move; a button): into the ordered input queue,
-  // or, while keys are still being typed for the user, behind them, so
-  // that it is read after them.
-  void input(const InputEvent& event);
-
-  // The program is about to poll `kind`: decides a waiting file, and
-  // types what the key buffer takes.
-  void poll(PollKind kind);
+  // The program is about to poll: decides a waiting file once the editor
+  // has taken every key before it.
+  void poll();
 
   // True while typing goes on (keys wait to be typed, or keys typed wait
   // in the buffer) or a file waits for the editor's next polls to be
@@ -62,18 +57,16 @@ class DesktopInput {
     std::optional<std::string> to_open;    // the name Load is given
     std::string why_not_open;              // when it has none
     std::optional<std::string> to_prompt;  // the name typed into a prompt
-    std::optional<screen::Format> format;  // the format its extension names
+    std::optional<Format> format;          // the format its extension names
   };
 
   void decide();
   void open(const Request& request);
   void tell(const std::string& text) const;
 
+  const ProgramWatch& watch_;
   std::function<void(const std::string&)> report_;
   std::optional<Request> pending_;
-  ProgramWait wait_;
-  keyboard::KeyTypist typist_;
-  bool typed_keys_waiting_ = false;
 };
 
-}  // namespace pc
+}  // namespace frontends

@@ -6,12 +6,12 @@
 
 #include "frontends/common/pointer_arrow.h"
 
-namespace pc::window {
+namespace frontends {
 
 namespace {
 
-constexpr int kWidth = static_cast<int>(kScreenWidth);
-constexpr int kHeight = static_cast<int>(kScreenHeight);
+constexpr int kWidth = static_cast<int>(pc::kScreenWidth);
+constexpr int kHeight = static_cast<int>(pc::kScreenHeight);
 constexpr int kAspectHeight = 240;  // 320 x 200 stretched to 4:3
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
@@ -103,8 +103,8 @@ FramePoint frame_point_in_units(const UnitFrame& frame, double ratio, double x, 
   return frame_point(at_origin, pixel(x), pixel(y));
 }
 
-void compose_picture(const Machine& m, Picture& out) {
-  if (m.mode != VideoMode::Vga256) {
+void compose_picture(const pc::Machine& m, Picture& out) {
+  if (m.mode != pc::VideoMode::Vga256) {
     out.fill(kBlack);
     return;
   }
@@ -115,7 +115,7 @@ void compose_picture(const Machine& m, Picture& out) {
     const std::uint32_t b = dac_to_8bit(m.dac[3 * i + 2]);
     colour[i] = kBlack | (r << 16) | (g << 8) | b;
   }
-  for (std::size_t i = 0; i < kScreenBytes; ++i) out[i] = colour[m.vram[i]];
+  for (std::size_t i = 0; i < pc::kScreenBytes; ++i) out[i] = colour[m.vram[i]];
 
   if (m.pointer_level < 0) return;
   const int left = m.mouse_x2 / 2 - kArrowHotX;
@@ -133,9 +133,9 @@ void compose_picture(const Machine& m, Picture& out) {
   }
 }
 
-bool ShownFrame::differs_from(const Machine& m) const {
+bool ShownFrame::differs_from(const pc::Machine& m) const {
   if (m.mode != mode_) return true;
-  if (m.mode != VideoMode::Vga256) return false;  // shown black, whatever memory holds
+  if (m.mode != pc::VideoMode::Vga256) return false;  // shown black, whatever memory holds
   const bool pointer = m.pointer_level >= 0;
   if (pointer != pointer_) return true;
   if (pointer && (m.mouse_x2 / 2 != pointer_x2_ / 2 || m.mouse_y != pointer_y_)) return true;
@@ -143,7 +143,7 @@ bool ShownFrame::differs_from(const Machine& m) const {
          std::memcmp(m.vram.data(), vram_.data(), vram_.size()) != 0;
 }
 
-void ShownFrame::keep(const Machine& m) {
+void ShownFrame::keep(const pc::Machine& m) {
   mode_ = m.mode;
   pointer_ = m.pointer_level >= 0;
   pointer_x2_ = m.mouse_x2;
@@ -152,4 +152,4 @@ void ShownFrame::keep(const Machine& m) {
   std::memcpy(vram_.data(), m.vram.data(), vram_.size());
 }
 
-}  // namespace pc::window
+}  // namespace frontends

@@ -9,7 +9,7 @@
 
 #include "platform/machine.h"
 
-namespace pc::window {
+namespace frontends {
 
 // A rectangle in output pixels.
 struct Rect {
@@ -71,12 +71,12 @@ constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
 }
 
 // The frame as 0xAARRGGBB pixels, row by row.
-using Picture = std::array<std::uint32_t, kScreenBytes>;
+using Picture = std::array<std::uint32_t, pc::kScreenBytes>;
 
 // Paints `out` from the machine: display memory through the DAC while the
 // machine is in mode 13h (black otherwise), then the pointer over it while
 // the driver shows it. The machine is not changed.
-void compose_picture(const Machine& m, Picture& out);
+void compose_picture(const pc::Machine& m, Picture& out);
 
 // What a front end last showed of the machine: display memory, the DAC, the
 // mode and the pointer. A front end presents only when the machine differs.
@@ -85,17 +85,17 @@ class ShownFrame {
   // True when presenting now would show something else than was kept:
   // the mode, the DAC or display memory (in mode 13h), or the pointer's
   // visibility or screen position.
-  bool differs_from(const Machine& m) const;
+  bool differs_from(const pc::Machine& m) const;
   // Keeps what the machine shows now.
-  void keep(const Machine& m);
+  void keep(const pc::Machine& m);
 
  private:
-  std::array<std::uint8_t, kScreenBytes> vram_{};
+  std::array<std::uint8_t, pc::kScreenBytes> vram_{};
   std::array<std::uint8_t, 768> dac_{};
-  VideoMode mode_ = VideoMode::Text80;
+  pc::VideoMode mode_ = pc::VideoMode::Text80;
   bool pointer_ = false;
   int pointer_x2_ = 0;
   int pointer_y_ = 0;
 };
 
-}  // namespace pc::window
+}  // namespace frontends

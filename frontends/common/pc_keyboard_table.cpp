@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace pc::keyboard {
+namespace frontends {
 
 namespace {
 
@@ -124,11 +124,6 @@ constexpr PcKey kKeys[] = {
     {0x58, false, kCommand, 69, 0, "F12", "", 0x8600, 0x8800, 0x8A00, 0x8C00},
 };
 
-const PcKey& by_browser_code(std::string_view code) {
-  const PcKey* key = key_by_browser_code(code);
-  return *key;  // only for codes the table holds
-}
-
 }  // namespace
 
 std::span<const PcKey> pc_keys() { return kKeys; }
@@ -157,18 +152,6 @@ const PcKey* key_by_script_name(std::string_view name) {
   return nullptr;
 }
 
-const PcKey& left_shift_key() { return by_browser_code("ShiftLeft"); }
-
-const PcKey& left_alt_key() { return by_browser_code("AltLeft"); }
-
-const PcKey& keypad_digit_key(int digit) {
-  static constexpr std::array<std::string_view, 10> kCodes = {
-      "Numpad0", "Numpad1", "Numpad2", "Numpad3", "Numpad4",
-      "Numpad5", "Numpad6", "Numpad7", "Numpad8", "Numpad9",
-  };
-  return by_browser_code(kCodes.at(static_cast<std::size_t>(digit)));
-}
-
 std::optional<TypedBy> key_typing(std::uint8_t code) {
   if (code == 0) return std::nullopt;
   for (const PcKey& key : kKeys) {
@@ -178,6 +161,19 @@ std::optional<TypedBy> key_typing(std::uint8_t code) {
     if (key.shift != kSame && (key.shift & 0xFF) == code) return TypedBy{&key, true};
   }
   return std::nullopt;
+}
+
+pc::Keystroke character_keystroke(std::uint8_t code) {
+  if (const auto typed = key_typing(code)) {
+    const PcKey& key = *typed->key;
+    return pc::Keystroke{typed->shift ? key.shift : key.plain, key.make, typed->shift, false};
+  }
+  return pc::Keystroke{code, 0, false, true};
+}
+
+pc::Keystroke plain_keystroke(std::string_view script_name) {
+  const PcKey& key = *key_by_script_name(script_name);  // only for names the table holds
+  return pc::Keystroke{key.plain, key.make, false, false};
 }
 
 std::uint16_t key_word(const PcKey& key, Held held) {
@@ -199,4 +195,4 @@ bool carries_text(std::uint16_t word) {
   return (code >= 0x20 && code < 0x7F) || code >= 0x80;
 }
 
-}  // namespace pc::keyboard
+}  // namespace frontends

@@ -11,7 +11,9 @@
 #include <span>
 #include <string_view>
 
-namespace pc::keyboard {
+#include "platform/key_arrival.h"
+
+namespace frontends {
 
 enum class KeyKind : std::uint8_t {
   // Types a character. The key words are the US layout's; a window or a
@@ -61,11 +63,6 @@ const PcKey* key_by_usb_usage(std::uint16_t usage);
 const PcKey* key_by_browser_code(std::string_view code);
 const PcKey* key_by_script_name(std::string_view name);
 
-// Keys that the script runner presses around others.
-const PcKey& left_shift_key();
-const PcKey& left_alt_key();
-const PcKey& keypad_digit_key(int digit);  // 0-9
-
 // The key of the US layout that types code page 437 code `code`, and
 // whether with Shift; empty for a code no key types.
 struct TypedBy {
@@ -73,6 +70,12 @@ struct TypedBy {
   bool shift = false;
 };
 std::optional<TypedBy> key_typing(std::uint8_t code);
+
+// The keystroke that enters code page 437 code `code` (not 0) on the US
+// layout, or with Alt and the keypad where no key types it.
+pc::Keystroke character_keystroke(std::uint8_t code);
+// A press of the key named `script_name` (Enter, Tab) with nothing held.
+pc::Keystroke plain_keystroke(std::string_view script_name);
 
 // The modifiers held and the state of Num Lock.
 struct Held {
@@ -98,4 +101,4 @@ std::uint16_t ctrl_letter_word(std::uint8_t make, char32_t letter);
 // host delivers as text): 20h-7Eh or 80h-FFh.
 bool carries_text(std::uint16_t word);
 
-}  // namespace pc::keyboard
+}  // namespace frontends

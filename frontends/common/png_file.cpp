@@ -10,7 +10,7 @@
 
 #include "frontends/common/written_file.h"
 
-namespace pc::shot {
+namespace frontends {
 
 namespace {
 
@@ -89,4 +89,4 @@ bool write_png_file(const std::string& path, const ScreenImage& image, Overwrite
   return close_written_file(file, written, error);
 }
 
-}  // namespace pc::shot
+}  // namespace frontends

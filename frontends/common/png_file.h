@@ -7,7 +7,7 @@
 
 #include "frontends/common/screen_image.h"
 
-namespace pc::shot {
+namespace frontends {
 
 enum class Overwrite { Yes, No };
 
@@ -17,4 +17,4 @@ enum class Overwrite { Yes, No };
 bool write_png_file(const std::string& path, const ScreenImage& image, Overwrite overwrite,
                     std::string* error);
 
-}  // namespace pc::shot
+}  // namespace frontends

@@ -1,6 +1,6 @@
 #include "frontends/common/pointer_arrow.h"
 
-namespace pc::window {
+namespace frontends {
 
 namespace {
 
@@ -38,4 +38,4 @@ ArrowPixel arrow_pixel(int x, int y) {
   }
 }
 
-}  // namespace pc::window
+}  // namespace frontends

@@ -3,7 +3,7 @@
 // in the window's picture, never in display memory.
 #pragma once
 
-namespace pc::window {
+namespace frontends {
 
 inline constexpr int kArrowWidth = 11;
 inline constexpr int kArrowHeight = 16;
@@ -16,4 +16,4 @@ enum class ArrowPixel { Clear, Outline, Fill };
 // The arrow's pixel at (x, y); Clear outside the bitmap.
 ArrowPixel arrow_pixel(int x, int y);
 
-}  // namespace pc::window
+}  // namespace frontends

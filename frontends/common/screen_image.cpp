@@ -4,12 +4,12 @@
 
 #include "frontends/common/frame_picture.h"
 
-namespace pc::shot {
+namespace frontends {
 
 namespace {
 
-constexpr int kFrameWidth = static_cast<int>(kScreenWidth);
-constexpr int kFrameHeight = static_cast<int>(kScreenHeight);
+constexpr int kFrameWidth = static_cast<int>(pc::kScreenWidth);
+constexpr int kFrameHeight = static_cast<int>(pc::kScreenHeight);
 // 320 x 200 on a 4:3 monitor: (4 / 320) : (3 / 200) = 5 : 6.
 constexpr int kPixelWide = 5;
 constexpr int kPixelTall = 6;
@@ -25,7 +25,7 @@ void ScreenImage::row(int y, std::uint8_t* out) const {
   for (int x = 0; x < kFrameWidth; ++x) std::memset(out + x * scale_x, src[x], scale_x);
 }
 
-ScreenImage screen_image(const Machine& m, Shape shape) {
+ScreenImage screen_image(const pc::Machine& m, Shape shape) {
   ScreenImage image;
   image.shape = shape;
   if (shape == Shape::Frame) {
@@ -38,10 +38,10 @@ ScreenImage screen_image(const Machine& m, Shape shape) {
   image.width = kFrameWidth * image.scale_x;
   image.height = kFrameHeight * image.scale_y;
   for (std::size_t i = 0; i < image.palette.size(); ++i) {
-    image.palette[i] = window::dac_to_8bit(m.dac[i]);
+    image.palette[i] = dac_to_8bit(m.dac[i]);
   }
-  std::memcpy(image.frame.data(), m.vram.data(), kScreenBytes);
+  std::memcpy(image.frame.data(), m.vram.data(), pc::kScreenBytes);
   return image;
 }
 
-}  // namespace pc::shot
+}  // namespace frontends

@@ -15,7 +15,7 @@
 
 #include "platform/machine.h"
 
-namespace pc::shot {
+namespace frontends {
 
 enum class Shape { Frame, FourByThree };
 
@@ -31,13 +31,13 @@ struct ScreenImage {
   std::uint32_t ppu_x = 1;
   std::uint32_t ppu_y = 1;
   std::array<std::uint8_t, 768> palette{};  // red, green, blue per entry, 0-255
-  std::array<std::uint8_t, kScreenBytes> frame{};
+  std::array<std::uint8_t, pc::kScreenBytes> frame{};
 
   // Picture row `y` (0 to height - 1) into `out`, `width` bytes.
   void row(int y, std::uint8_t* out) const;
 };
 
 // The machine's screen as it is now.
-ScreenImage screen_image(const Machine& m, Shape shape);
+ScreenImage screen_image(const pc::Machine& m, Shape shape);
 
-}  // namespace pc::shot
+}  // namespace frontends

@@ -7,7 +7,7 @@
 #include "frontends/common/png_file.h"
 #include "frontends/common/screen_image.h"
 
-namespace pc::shot {
+namespace frontends {
 
 namespace {
 
@@ -24,7 +24,7 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
 }  // namespace
 
 std::optional<ScreenshotNames> save_screenshots(const std::filesystem::path& folder,
-                                                const Machine& m, std::string* error) {
+                                                const pc::Machine& m, std::string* error) {
   const ScreenImage frame = screen_image(m, Shape::Frame);
   const ScreenImage four_by_three = screen_image(m, Shape::FourByThree);
   std::vector<std::string> existing = names_in(folder);
@@ -63,4 +63,4 @@ std::optional<ScreenshotNames> save_screenshots(const std::filesystem::path& fol
   return std::nullopt;
 }
 
-}  // namespace pc::shot
+}  // namespace frontends

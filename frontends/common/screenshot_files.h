@@ -10,10 +10,10 @@
 #include "frontends/common/screenshot_names.h"
 #include "platform/machine.h"
 
-namespace pc::shot {
+namespace frontends {
 
 // The names written, or empty with the reason in `error`.
 std::optional<ScreenshotNames> save_screenshots(const std::filesystem::path& folder,
-                                                const Machine& m, std::string* error);
+                                                const pc::Machine& m, std::string* error);
 
-}  // namespace pc::shot
+}  // namespace frontends

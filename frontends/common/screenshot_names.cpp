@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace pc::shot {
+namespace frontends {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::optional<int> next_screenshot_number(const std::vector<std::string>& existi
   return std::nullopt;
 }
 
-}  // namespace pc::shot
+}  // namespace frontends

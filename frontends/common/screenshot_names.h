@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace pc::shot {
+namespace frontends {
 
 inline constexpr int kMaxScreenshotNumber = 9999;
 
@@ -23,4 +23,4 @@ ScreenshotNames screenshot_names(int number);
 // the lowest number neither name uses. Empty when every number is taken.
 std::optional<int> next_screenshot_number(const std::vector<std::string>& existing);
 
-}  // namespace pc::shot
+}  // namespace frontends

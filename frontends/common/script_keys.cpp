@@ -5,27 +5,17 @@
 #include "frontends/common/pc_keyboard_table.h"
 #include "platform/code_page_437.h"
 
-namespace script {
+namespace frontends {
 
-namespace kb = pc::keyboard;
-
-KeyStroke character_stroke(std::uint8_t code) {
-  if (const auto typed = kb::key_typing(code)) {
-    const kb::PcKey& key = *typed->key;
-    return KeyStroke{typed->shift ? key.shift : key.plain, key.make, typed->shift, false};
-  }
-  return KeyStroke{code, 0, false, true};
-}
-
-std::optional<KeyStroke> key_by_name(std::string_view name) {
-  if (const kb::PcKey* key = kb::key_by_script_name(name)) {
-    return KeyStroke{key->plain, key->make, false, false};
+std::optional<pc::Keystroke> key_by_name(std::string_view name) {
+  if (const PcKey* key = key_by_script_name(name)) {
+    return pc::Keystroke{key->plain, key->make, false, false};
   }
   const pc::Utf8Char c = pc::read_utf8(name);
   if (!c.ok || c.size != name.size() || c.ch == U' ') return std::nullopt;
   const std::uint8_t code = pc::cp437_code(c.ch);
   if (code == 0) return std::nullopt;
-  return character_stroke(code);
+  return character_keystroke(code);
 }
 
 std::string key_word_name(std::uint16_t word) {
@@ -35,7 +25,7 @@ std::string key_word_name(std::uint16_t word) {
       return std::string(1, c);
     }
   }
-  for (const kb::PcKey& key : kb::pc_keys()) {
+  for (const PcKey& key : pc_keys()) {
     if (!key.script_name.empty() && key.plain == word) return std::string(key.script_name);
   }
   char hex[8];
@@ -43,4 +33,4 @@ std::string key_word_name(std::uint16_t word) {
   return hex;
 }
 
-}  // namespace script
+}  // namespace frontends

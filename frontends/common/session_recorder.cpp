@@ -7,7 +7,7 @@
 #include "frontends/common/script_keys.h"
 #include "platform/machine.h"
 
-namespace script {
+namespace frontends {
 
 namespace {
 
@@ -156,4 +156,4 @@ void SessionRecorder::line(const char* format, ...) {
   sink_(std::string_view(text, length));
 }
 
-}  // namespace script
+}  // namespace frontends

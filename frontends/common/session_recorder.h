@@ -26,7 +26,7 @@
 
 #include "platform/input_queue.h"
 
-namespace script {
+namespace frontends {
 
 class SessionRecorder final : public pc::InputWatcher {
  public:
@@ -83,4 +83,4 @@ class SessionRecorder final : public pc::InputWatcher {
   std::uint64_t keys_written_ = 0;  // of the machine's keys_entered
 };
 
-}  // namespace script
+}  // namespace frontends

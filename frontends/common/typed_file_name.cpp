@@ -13,7 +13,7 @@
 #include "platform/dos_file_names.h"
 #include "platform/dos_services.h"
 
-namespace pc {
+namespace frontends {
 
 namespace {
 
@@ -51,7 +51,7 @@ std::optional<std::string> typeable_name(std::string_view host_name, std::string
   std::string typed;
   std::string_view rest = host_name;
   while (!rest.empty()) {
-    const Utf8Char c = read_utf8(rest);
+    const pc::Utf8Char c = pc::read_utf8(rest);
     if (!c.ok) {
       why = "it is not UTF-8 (byte " + hex_byte(static_cast<unsigned char>(rest[0])) + ")";
       return std::nullopt;
@@ -67,7 +67,7 @@ std::optional<std::string> typeable_name(std::string_view host_name, std::string
       why = "it holds a backslash, which the editor takes for a folder separator";
       return std::nullopt;
     }
-    const std::uint8_t code = cp437_code(c.ch);
+    const std::uint8_t code = pc::cp437_code(c.ch);
     if (code == 0) {
       why = "'" + std::string(bytes) + "' (" + code_point(c.ch) +
             ") is not a character of code page 437, which the editor types";
@@ -110,7 +110,7 @@ std::optional<std::string> typed_file_name(const std::string& host_path, std::st
       if (first_problem.empty()) first_problem = problem;
       continue;
     }
-    const auto host = host_file_name(typed->c_str());
+    const auto host = pc::host_file_name(typed->c_str());
     if (host && same_file(target, *host)) return typed;
     if (first_problem.empty()) first_problem = "typing its name would reach another file";
   }
@@ -126,11 +126,11 @@ std::optional<std::string> typed_picture_name(const std::string& host_path, std:
     why = S_ISDIR(st.st_mode) ? "it is a folder, not a picture file" : "it is not an ordinary file";
     return std::nullopt;
   }
-  if (findfirst(typed->c_str(), nullptr, FA_ARCH) != 0) {
+  if (pc::findfirst(typed->c_str(), nullptr, pc::FA_ARCH) != 0) {
     why = "its name begins with a dot, and the editor does not load hidden files";
     return std::nullopt;
   }
   return typed;
 }
 
-}  // namespace pc
+}  // namespace frontends

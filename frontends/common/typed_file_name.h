@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace frontends {
 
 // The code page 437 form of the UTF-8 name `host_name`, as it is typed;
 // nothing, with `why` saying what stands in the way, when a character of
@@ -27,4 +27,4 @@ std::optional<std::string> typed_file_name(const std::string& host_path, std::st
 // (not a folder, not hidden by a name that begins with a dot).
 std::optional<std::string> typed_picture_name(const std::string& host_path, std::string& why);
 
-}  // namespace pc
+}  // namespace frontends

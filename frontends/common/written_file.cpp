@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace pc::shot {
+namespace frontends {
 
 bool fail_with_errno(std::string* error) {
   if (error != nullptr) *error = std::strerror(errno);
@@ -18,4 +18,4 @@ bool close_written_file(std::FILE* file, bool written, std::string* error) {
   return fail_with_errno(error);
 }
 
-}  // namespace pc::shot
+}  // namespace frontends

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace pc::shot {
+namespace frontends {
 
 // False with the system's reason for the last failure (errno) in `error`.
 bool fail_with_errno(std::string* error);
@@ -16,4 +16,4 @@ bool fail_with_errno(std::string* error);
 // close leaves its reason there.
 bool close_written_file(std::FILE* file, bool written, std::string* error);
 
-}  // namespace pc::shot
+}  // namespace frontends

@@ -23,9 +23,9 @@ constexpr std::uint64_t kMaxDelayCs = 65535;  // the field's width
 ColorMapObject* colour_map(const std::array<std::uint8_t, 768>& dac) {
   GifColorType colours[256];
   for (int i = 0; i < 256; ++i) {
-    colours[i].Red = pc::window::dac_to_8bit(dac[3 * i]);
-    colours[i].Green = pc::window::dac_to_8bit(dac[3 * i + 1]);
-    colours[i].Blue = pc::window::dac_to_8bit(dac[3 * i + 2]);
+    colours[i].Red = frontends::dac_to_8bit(dac[3 * i]);
+    colours[i].Green = frontends::dac_to_8bit(dac[3 * i + 1]);
+    colours[i].Blue = frontends::dac_to_8bit(dac[3 * i + 2]);
   }
   return GifMakeMapObject(256, colours);
 }

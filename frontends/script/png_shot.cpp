@@ -9,18 +9,18 @@
 
 namespace script {
 
-bool write_png_shot(const std::string& path, std::string* error, pc::shot::Shape shape) {
-  return pc::shot::write_png_file(path, pc::shot::screen_image(pc::machine(), shape),
-                                  pc::shot::Overwrite::Yes, error);
+bool write_png_shot(const std::string& path, std::string* error, frontends::Shape shape) {
+  return frontends::write_png_file(path, frontends::screen_image(pc::machine(), shape),
+                                   frontends::Overwrite::Yes, error);
 }
 
 bool write_dump(const std::string& path, std::string* error) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return pc::shot::fail_with_errno(error);
+  if (file == nullptr) return frontends::fail_with_errno(error);
   const pc::Machine& m = pc::machine();
   errno = 0;
   const bool written = std::fwrite(m.vram.data(), 1, pc::kScreenBytes, file) == pc::kScreenBytes;
-  return pc::shot::close_written_file(file, written, error);
+  return frontends::close_written_file(file, written, error);
 }
 
 }  // namespace script

@@ -14,7 +14,7 @@ namespace script {
 // On failure returns false with the reason (the system's error text where
 // there is one) in `error`.
 bool write_png_shot(const std::string& path, std::string* error,
-                    pc::shot::Shape shape = pc::shot::Shape::Frame);
+                    frontends::Shape shape = frontends::Shape::Frame);
 
 // Writes the 64,000 bytes of display memory that are shown.
 bool write_dump(const std::string& path, std::string* error);

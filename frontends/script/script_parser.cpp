@@ -184,7 +184,7 @@ class LineParser {
   std::optional<std::string> key() {
     if (auto error = arguments(1, "key name")) return error;
     const std::string_view name = words_[1].text;
-    const auto stroke = key_by_name(name);
+    const auto stroke = frontends::key_by_name(name);
     if (!stroke) {
       const pc::Utf8Char c = pc::read_utf8(name);
       if (c.size != name.size()) return join({"unknown key name ", quoted(name)});
@@ -207,7 +207,7 @@ class LineParser {
       const pc::Utf8Char c = pc::read_utf8(rest);
       const std::uint8_t code = c.ok ? pc::cp437_code(c.ch) : 0;
       if (code == 0) return "type: " + unenterable(c, rest);
-      command_.keys.push_back(character_stroke(code));
+      command_.keys.push_back(frontends::character_keystroke(code));
       rest.remove_prefix(c.size);
     }
     return std::nullopt;
@@ -240,7 +240,7 @@ class LineParser {
   std::optional<std::string> key_word() {
     if (auto error = arguments(1, "key name or 0xHHHH")) return error;
     const std::string_view s = words_[1].text;
-    if (const auto stroke = key_by_name(s)) {
+    if (const auto stroke = frontends::key_by_name(s)) {
       command_.keys.push_back({stroke->word, 0, false});
       return std::nullopt;
     }

@@ -39,7 +39,7 @@ struct Command {
   int x = 0;
   int y = 0;
   pc::MouseButton button = pc::MouseButton::Left;
-  std::vector<KeyStroke> keys;
+  std::vector<pc::Keystroke> keys;
   std::uint64_t count = 0;
   std::string file;
   bool now = false;            // shot: at once, without settling first

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontends/common/pc_keyboard_table.h"
 #include "frontends/script/png_shot.h"
 #include "platform/key_arrival.h"
 #include "platform/keyboard.h"
@@ -13,33 +12,6 @@
 namespace script {
 
 namespace {
-
-namespace kb = pc::keyboard;
-
-// A key typed: pressed and let go at once. Shift goes up before the key,
-// so that the port is left holding the key's own break code. A character
-// without a key is typed with Alt held and its decimal code on the
-// keypad; the BIOS enters it as Alt goes up.
-void tap(const KeyStroke& key) {
-  if (key.alt_keypad) {
-    const std::uint8_t alt = kb::left_alt_key().make;
-    const unsigned code = key.word & 0xFFu;
-    pc::key_down(alt, 0);
-    for (const unsigned digit : {code / 100, code / 10 % 10, code % 10}) {
-      const std::uint8_t pad = kb::keypad_digit_key(static_cast<int>(digit)).make;
-      pc::key_down(pad, 0);
-      pc::key_up(pad);
-    }
-    pc::key_up(alt);
-    pc::key_word_arrives(key.word);
-    return;
-  }
-  const std::uint8_t shift = kb::left_shift_key().make;
-  if (key.shift) pc::key_down(shift, 0);
-  pc::key_down(key.make, key.word);
-  if (key.shift) pc::key_up(shift);
-  pc::key_up(key.make);
-}
 
 void flush_and_exit(int status) {
   std::fflush(nullptr);
@@ -224,7 +196,7 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
       // interrupts are off, or while the buffer is full, the key would be
       // lost.
       if (!pc::key_word_fits()) return false;
-      tap(c.keys[step.key]);
+      pc::tap(c.keys[step.key]);
       return true;
 
     case StepKind::KeyWord:
@@ -237,15 +209,15 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
 
     case StepKind::Hold: {
       // Held down: the make code alone, with no key word.
-      const KeyStroke& key = c.keys[0];
-      if (key.shift) pc::key_down(kb::left_shift_key().make, 0);
+      const pc::Keystroke& key = c.keys[0];
+      if (key.shift) pc::key_down(pc::kLeftShiftMake, 0);
       pc::key_down(key.make, 0);
       return true;
     }
 
     case StepKind::LetGo: {
-      const KeyStroke& key = c.keys[0];
-      if (key.shift) pc::key_up(kb::left_shift_key().make);
+      const pc::Keystroke& key = c.keys[0];
+      if (key.shift) pc::key_up(pc::kLeftShiftMake);
       pc::key_up(key.make);
       return true;
     }
@@ -284,11 +256,11 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
 
 bool ScriptRunner::write_file(const Command& c) {
   std::string error;
-  const bool written =
-      c.op == Op::Shot
-          ? write_png_shot(c.file, &error,
-                           c.four_by_three ? pc::shot::Shape::FourByThree : pc::shot::Shape::Frame)
-          : write_dump(c.file, &error);
+  const bool written = c.op == Op::Shot
+                           ? write_png_shot(c.file, &error,
+                                            c.four_by_three ? frontends::Shape::FourByThree
+                                                            : frontends::Shape::Frame)
+                           : write_dump(c.file, &error);
   if (!written) {
     std::fprintf(stderr, "script: line %d: cannot write %s: %s\n", c.line, c.file.c_str(),
                  error.c_str());

@@ -6,7 +6,7 @@ namespace pc::window {
 
 namespace {
 
-namespace kb = pc::keyboard;
+namespace kb = frontends;
 
 const kb::PcKey* pc_key(SDL_Scancode key) {
   const int usage = static_cast<int>(key);

@@ -49,8 +49,9 @@ Uint32 restore_title_later(Uint32 /*interval*/, void* param) {
 }  // namespace
 
 SdlFrontend::SdlFrontend()
-    : desktop_(
-          [](const std::string& text) { std::fprintf(stderr, "paint13: %s\n", text.c_str()); }) {}
+    : desktop_(watch_, [](const std::string& text) {
+        std::fprintf(stderr, "paint13: %s\n", text.c_str());
+      }) {}
 
 SdlFrontend::~SdlFrontend() { close(); }
 
@@ -73,10 +74,10 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   int scale = std::max(1, options_.scale);
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    scale = std::min(scale, fit_scale(usable.w, usable.h, options_.aspect));
+    scale = std::min(scale, frontends::fit_scale(usable.w, usable.h, options_.aspect));
   }
-  const Rect window = scaled_frame(scale, options_.aspect);
-  const Rect smallest = scaled_frame(1, options_.aspect);
+  const frontends::Rect window = frontends::scaled_frame(scale, options_.aspect);
+  const frontends::Rect smallest = frontends::scaled_frame(1, options_.aspect);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.w,
@@ -142,7 +143,8 @@ void SdlFrontend::poll(PollKind kind) {
   // when this poll waits (a poll that returns at once need not ask).
   drain();
   take_screenshot_if_due(kind);
-  desktop_.poll(kind);
+  watch_.saw(kind);
+  desktop_.poll();
   // While keys are being typed for the user, the program is not kept waiting.
   if (unread_.fresh(kind) || pc::queued_input_ready(kind) || desktop_.busy()) {
     present_if_due(false);
@@ -367,7 +369,7 @@ void SdlFrontend::deliver_key(std::uint16_t key_word) {
   // In order with the mouse, through the one rule of key arrival: lost if
   // it comes while interrupts are off (the scan code still reaches port
   // 60h); behind what is still being typed for the user (a paste).
-  desktop_.input(InputEvent::key_word(key_word));
+  queue_input(InputEvent::key_word(key_word));
 }
 
 void SdlFrontend::pointer_moved(int window_x, int window_y) {
@@ -379,21 +381,21 @@ void SdlFrontend::pointer_moved(int window_x, int window_y) {
     SDL_ShowCursor(over_frame ? SDL_DISABLE : SDL_ENABLE);
     host_cursor_hidden_ = over_frame;
   }
-  const FramePoint p = frame_point(frame_rect_, x, y);
-  desktop_.input(InputEvent::move(p.x, p.y));
+  const frontends::FramePoint p = frontends::frame_point(frame_rect_, x, y);
+  queue_input(InputEvent::move(p.x, p.y));
 }
 
 void SdlFrontend::button(std::uint8_t sdl_button, bool down, int window_x, int window_y) {
   pointer_moved(window_x, window_y);
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:
-      desktop_.input(InputEvent::button_change(MouseButton::Left, down));
+      queue_input(InputEvent::button_change(MouseButton::Left, down));
       break;
     case SDL_BUTTON_RIGHT:
-      desktop_.input(InputEvent::button_change(MouseButton::Right, down));
+      queue_input(InputEvent::button_change(MouseButton::Right, down));
       break;
     case SDL_BUTTON_MIDDLE:
-      desktop_.input(InputEvent::button_change(MouseButton::Middle, down));
+      queue_input(InputEvent::button_change(MouseButton::Middle, down));
       break;
     default:
       break;
@@ -406,7 +408,7 @@ void SdlFrontend::take_screenshot_if_due(PollKind kind) {
   if (!screenshot_due_ || window_ == nullptr) return;
   screenshot_due_ = false;
   std::string error;
-  const auto names = pc::shot::save_screenshots(".", machine(), &error);
+  const auto names = frontends::save_screenshots(".", machine(), &error);
   if (!names) {
     std::fprintf(stderr, "paint13: cannot write a screenshot: %s\n", error.c_str());
     show_title_for_a_while(std::string(kTitle) + ": no screenshot (" + error + ")");
@@ -439,7 +441,7 @@ void SdlFrontend::lay_out() {
   SDL_GetWindowSize(window_, &win_w, &win_h);
   out_per_window_x_ = win_w > 0 ? static_cast<double>(out_w) / win_w : 1.0;
   out_per_window_y_ = win_h > 0 ? static_cast<double>(out_h) / win_h : 1.0;
-  frame_rect_ = fit_frame(out_w, out_h, options_.aspect);
+  frame_rect_ = frontends::fit_frame(out_w, out_h, options_.aspect);
 }
 
 void SdlFrontend::read_refresh_rate() {
@@ -487,7 +489,7 @@ void SdlFrontend::keep_shown_state() { shown_.keep(machine()); }
 void SdlFrontend::present(bool recompose) {
   if (recompose) {
     keep_shown_state();
-    compose_picture(machine(), picture_);
+    frontends::compose_picture(machine(), picture_);
     SDL_UpdateTexture(texture_, nullptr, picture_.data(), kFrameWidth * 4);
     recompose_ = false;
   }

@@ -20,8 +20,9 @@
 
 #include "frontends/common/desktop_input.h"
 #include "frontends/common/frame_picture.h"
-#include "frontends/common/pacing.h"
+#include "frontends/common/program_watch.h"
 #include "frontends/common/session_recorder.h"
+#include "frontends/sdl/pacing.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
@@ -51,7 +52,7 @@ class SdlFrontend final : public Frontend {
   SDL_Window* sdl_window() const { return window_; }
 
   // Tells `recorder` (which watches the machine's reads) of each screenshot.
-  void record_with(script::SessionRecorder* recorder) { recorder_ = recorder; }
+  void record_with(frontends::SessionRecorder* recorder) { recorder_ = recorder; }
 
   void poll(PollKind kind) override;
   void delay(unsigned ms) override;
@@ -59,7 +60,7 @@ class SdlFrontend final : public Frontend {
   void exiting(int status) override;
 
   // Files opened from the desktop and text pasted, typed for the user.
-  DesktopInput& desktop() { return desktop_; }
+  frontends::DesktopInput& desktop() { return desktop_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -112,7 +113,7 @@ class SdlFrontend final : public Frontend {
 
   // Where the frame sits, in renderer output pixels, and the ratio of
   // output pixels to window coordinates (they differ on high-density screens).
-  Rect frame_rect_;
+  frontends::Rect frame_rect_;
   double out_per_window_x_ = 1.0;
   double out_per_window_y_ = 1.0;
   bool host_cursor_hidden_ = false;
@@ -132,18 +133,20 @@ class SdlFrontend final : public Frontend {
   bool frame_checked_ = false;
 
   // What the last present showed.
-  window::ShownFrame shown_;
-  Picture picture_{};
+  frontends::ShownFrame shown_;
+  frontends::Picture picture_{};
 
   // For each PollKind, the input its last poll saw.
   UnreadInput unread_;
 
   bool screenshot_due_ = false;
-  script::SessionRecorder* recorder_ = nullptr;
+  frontends::SessionRecorder* recorder_ = nullptr;
   Uint32 title_event_ = 0;  // an event of our own: back to the plain title
   SDL_TimerID title_timer_ = 0;
 
-  DesktopInput desktop_;
+  // Where the program is, and files and text typed for the user.
+  frontends::ProgramWatch watch_;
+  frontends::DesktopInput desktop_;
 
   std::uint8_t last_make_code_ = 0;  // scan code for the text of the last key
   // The Enter of Alt+Enter, or the key that pasted: its release stays with the window.

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   std::string typed_file;
   if (!file.empty()) {
     std::string why;
-    const auto typed = pc::typed_picture_name(file, why);
+    const auto typed = frontends::typed_picture_name(file, why);
     if (!typed) {
       std::fprintf(stderr, "paint13: cannot open %s: %s\n", file.c_str(), why.c_str());
       return 2;
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     typed_file = *typed;
   }
   // Opened first: a file that cannot be written is said before any window.
-  std::unique_ptr<script::SessionRecorder> recorder;
+  std::unique_ptr<frontends::SessionRecorder> recorder;
   if (!all.record.empty()) {
     std::string error;
     recorder = pc::window::record_session_to(all.record, error);

@@ -6,8 +6,8 @@
 
 namespace pc::window {
 
-std::unique_ptr<script::SessionRecorder> record_session_to(const std::string& path,
-                                                           std::string& error) {
+std::unique_ptr<frontends::SessionRecorder> record_session_to(const std::string& path,
+                                                              std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "w");
   if (file == nullptr) {
     error = std::strerror(errno);
@@ -22,7 +22,7 @@ std::unique_ptr<script::SessionRecorder> record_session_to(const std::string& pa
                    std::strerror(errno));
     }
   };
-  return std::make_unique<script::SessionRecorder>(
+  return std::make_unique<frontends::SessionRecorder>(
       std::move(sink), "paint13 session, recorded in the window (paint13 --record)");
 }
 

@@ -12,7 +12,7 @@ namespace pc::window {
 
 // A recorder for FILE (created, or emptied if it exists), or null with
 // the reason in `error`.
-std::unique_ptr<script::SessionRecorder> record_session_to(const std::string& path,
-                                                           std::string& error);
+std::unique_ptr<frontends::SessionRecorder> record_session_to(const std::string& path,
+                                                              std::string& error);
 
 }  // namespace pc::window

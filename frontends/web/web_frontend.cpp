@@ -9,7 +9,7 @@
 
 #include "frontends/common/screen_image.h"
 #include "frontends/common/screenshot_names.h"
-#include "frontends/common/stored_png.h"
+#include "frontends/web/stored_png.h"
 #include "frontends/web/web_keys.h"
 #include "platform/code_page_437.h"
 #include "platform/console.h"
@@ -85,8 +85,8 @@ void WebFrontend::start() {
 
 void WebFrontend::poll(PollKind kind) {
   take_screenshot_if_due(kind);
-  desktop_.poll(kind);
-  if (prompt_.note(kind)) paint13_page_prompt(prompt_.open() ? 1 : 0);
+  if (watch_.saw(kind)) paint13_page_prompt(watch_.waits_for_key() ? 1 : 0);
+  desktop_.poll();
   present_if_due();
   // While keys are being typed for the user, the program is not kept waiting.
   if (news_.fresh(kind) || pc::queued_input_ready(kind) || desktop_.busy()) {
@@ -134,28 +134,28 @@ void WebFrontend::exiting(int status) {
   // The last picture (the text mode shows black), whatever frame this is.
   if (picture_changed()) present();
   folder_signature_ = folder_signature();
-  if (prompt_.open()) paint13_page_prompt(0);
+  if (watch_.waits_for_key()) paint13_page_prompt(0);
   const std::string console = cp437_to_utf8(text_mode_output());
   paint13_page_ended(status, console.c_str());
 }
 
 // --- Events ---------------------------------------------------------------
 
-window::UnitFrame WebFrontend::lay_out(double left, double top, double width, double height,
-                                       double ratio, bool aspect) {
-  canvas_ = window::fit_frame_in_units(left, top, width, height, ratio, aspect);
+frontends::UnitFrame WebFrontend::lay_out(double left, double top, double width, double height,
+                                          double ratio, bool aspect) {
+  canvas_ = frontends::fit_frame_in_units(left, top, width, height, ratio, aspect);
   ratio_ = ratio;
   return canvas_;
 }
 
 void WebFrontend::pointer_at(double x, double y) {
-  const window::FramePoint p = window::frame_point_in_units(canvas_, ratio_, x, y);
+  const frontends::FramePoint p = frontends::frame_point_in_units(canvas_, ratio_, x, y);
   pointer_moved(p.x, p.y);
 }
 
 void WebFrontend::pointer_moved(int x, int y) {
   frame_checked_ = false;  // the pointer may have moved
-  desktop_.input(InputEvent::move(x, y));
+  queue_input(InputEvent::move(x, y));
   paint13_page_input();
 }
 
@@ -180,7 +180,7 @@ void WebFrontend::button(int dom_button, bool down) {
   } else {
     held_buttons_ &= ~bit;
   }
-  desktop_.input(InputEvent::button_change(b, down));
+  queue_input(InputEvent::button_change(b, down));
   paint13_page_input();
 }
 
@@ -201,7 +201,7 @@ bool WebFrontend::key(bool down, std::string_view code, std::string_view key, un
   // through the one rule of key arrival (lost while interrupts are off),
   // and behind what is still being typed for the user (a paste).
   if (make != 0) pc::key_down(make, 0);
-  if (word != 0) desktop_.input(InputEvent::key_word(word));
+  if (word != 0) queue_input(InputEvent::key_word(word));
   paint13_page_input();
   return make != 0 || word != 0;
 }
@@ -219,7 +219,7 @@ void WebFrontend::focus_lost() {
   }
   for (int b = 0; b < 3; ++b) {
     if ((held_buttons_ & (1u << b)) != 0) {
-      desktop_.input(InputEvent::button_change(static_cast<MouseButton>(b), false));
+      queue_input(InputEvent::button_change(static_cast<MouseButton>(b), false));
     }
   }
   held_buttons_ = 0;
@@ -235,13 +235,13 @@ void WebFrontend::take_screenshot_if_due(PollKind kind) {
   if (!screenshot_due_) return;
   screenshot_due_ = false;
   ++screenshots_;
-  const shot::ScreenshotNames names =
-      shot::screenshot_names((screenshots_ - 1) % shot::kMaxScreenshotNumber + 1);
+  const frontends::ScreenshotNames names =
+      frontends::screenshot_names((screenshots_ - 1) % frontends::kMaxScreenshotNumber + 1);
   const Machine& m = machine();
   const std::vector<std::uint8_t> frame =
-      shot::encode_stored_png(shot::screen_image(m, shot::Shape::Frame));
+      encode_stored_png(frontends::screen_image(m, frontends::Shape::Frame));
   const std::vector<std::uint8_t> big =
-      shot::encode_stored_png(shot::screen_image(m, shot::Shape::FourByThree));
+      encode_stored_png(frontends::screen_image(m, frontends::Shape::FourByThree));
   recorder_.screenshot(kind, names.frame, names.four_by_three);
   paint13_page_screenshot(names.frame.c_str(), frame.data(), static_cast<int>(frame.size()),
                           names.four_by_three.c_str(), big.data(), static_cast<int>(big.size()));
@@ -265,7 +265,7 @@ void WebFrontend::present() {
   const Machine& m = machine();
   shown_.keep(m);
 
-  window::compose_picture(m, picture_);
+  frontends::compose_picture(m, picture_);
   // 0xAARRGGBB words to R, G, B, A bytes (the words are stored little-endian).
   for (std::size_t i = 0; i < kScreenBytes; ++i) {
     const std::uint32_t p = picture_[i];

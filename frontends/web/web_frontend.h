@@ -22,7 +22,7 @@
 // and copies it there.
 //
 // The page is told, too, when a prompt of the editor opens or closes (as
-// the polls show it, prompt_watch.h), so that it can raise a phone's
+// the polls show it, program_watch.h), so that it can raise a phone's
 // on-screen keyboard, and when the editor ends, with the text screen it
 // ended on.
 #pragma once
@@ -34,7 +34,7 @@
 
 #include "frontends/common/desktop_input.h"
 #include "frontends/common/frame_picture.h"
-#include "frontends/common/prompt_watch.h"
+#include "frontends/common/program_watch.h"
 #include "frontends/common/session_recorder.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
@@ -59,8 +59,8 @@ class WebFrontend final : public Frontend {
   // width x height CSS pixels in the viewport, `ratio` device pixels each:
   // the window's scaling rule in device pixels (frame_picture.h). Kept for
   // pointer_at.
-  window::UnitFrame lay_out(double left, double top, double width, double height, double ratio,
-                            bool aspect);
+  frontends::UnitFrame lay_out(double left, double top, double width, double height, double ratio,
+                               bool aspect);
 
   // Events from the page. The pointer at (x, y) CSS pixels from the
   // canvas's top-left corner, the canvas being laid out as lay_out said.
@@ -104,21 +104,20 @@ class WebFrontend final : public Frontend {
 
   // The canvas's size and place, as last laid out, and the ratio of device
   // pixels to CSS pixels then.
-  window::UnitFrame canvas_ = window::fit_frame_in_units(0, 0, 0, 0, 1, false);
+  frontends::UnitFrame canvas_ = frontends::fit_frame_in_units(0, 0, 0, 0, 1, false);
   double ratio_ = 1;
 
-  // Whether a prompt is open, as the page was last told.
-  window::PromptWatch prompt_;
-
   // What the canvas shows.
-  window::ShownFrame shown_;
-  window::Picture picture_{};
+  frontends::ShownFrame shown_;
+  frontends::Picture picture_{};
   std::array<std::uint32_t, kScreenBytes> rgba_{};  // R, G, B, A bytes per pixel
 
   // For each PollKind, the input generation its last poll saw.
   InputNews news_;
-  // Pasted text, typed for the user.
-  DesktopInput desktop_;
+  // Where the program is (whether a prompt is open, as the page was last
+  // told), and pasted text typed for the user.
+  frontends::ProgramWatch watch_;
+  frontends::DesktopInput desktop_{watch_};
 
   // When the program last had input or something new to show.
   double last_activity_ms_ = 0;
@@ -127,8 +126,8 @@ class WebFrontend final : public Frontend {
   double next_folder_check_ms_ = 0;
 
   std::string recording_;
-  script::SessionRecorder recorder_{[this](std::string_view line) { recording_.append(line); },
-                                    "paint13 session, recorded in the web page"};
+  frontends::SessionRecorder recorder_{[this](std::string_view line) { recording_.append(line); },
+                                       "paint13 session, recorded in the web page"};
   bool screenshot_due_ = false;
   int screenshots_ = 0;  // taken in this page's life
 

@@ -7,7 +7,7 @@ namespace pc::web {
 
 namespace {
 
-namespace kb = pc::keyboard;
+namespace kb = frontends;
 
 std::uint16_t word(std::uint8_t scan, std::uint8_t ch) {
   return static_cast<std::uint16_t>((scan << 8) | ch);

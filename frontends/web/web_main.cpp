@@ -49,7 +49,7 @@ extern "C" {
 // the window's rule in device pixels, and returns the address of the layout.
 double* paint13_fit_frame(double left, double top, double width, double height, double ratio,
                           int aspect) {
-  const pc::window::UnitFrame f =
+  const frontends::UnitFrame f =
       page_front_end().lay_out(left, top, width, height, ratio, aspect != 0);
   layout[0] = f.x;
   layout[1] = f.y;

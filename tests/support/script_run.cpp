@@ -75,24 +75,24 @@ script::Command TypeCodes(std::string_view text) {
   command.op = script::Op::Type;
   for (const char ch : text) {
     const auto code = static_cast<std::uint8_t>(ch);
-    std::optional<script::KeyStroke> stroke;
+    std::optional<pc::Keystroke> stroke;
     if (code == ' ') {
-      stroke = script::key_by_name("Space");
+      stroke = frontends::key_by_name("Space");
     } else if (code > ' ' && code < 0x7F) {
-      stroke = script::key_by_name(std::string(1, ch));
+      stroke = frontends::key_by_name(std::string(1, ch));
     } else if (code == 0x1B) {
-      stroke = script::key_by_name("Esc");
+      stroke = frontends::key_by_name("Esc");
     } else if (code == 0x09) {
-      stroke = script::key_by_name("Tab");
+      stroke = frontends::key_by_name("Tab");
     } else if (code == 0x7F) {
-      stroke = script::KeyStroke{0x0E7F, 0x0E, false};
+      stroke = pc::Keystroke{0x0E7F, 0x0E, false};
     } else if (code >= 0x80) {
-      stroke = script::KeyStroke{code, kAltMake, false};
+      stroke = pc::Keystroke{code, kAltMake, false};
     } else if (code != 0) {
       const char key = code <= 0x1A ? static_cast<char>('a' + code - 1) : kCtrlKeys[code - 0x1C];
-      if (const auto plain = script::key_by_name(std::string(1, key))) {
-        stroke = script::KeyStroke{static_cast<std::uint16_t>(plain->make << 8 | code), plain->make,
-                                   false};
+      if (const auto plain = frontends::key_by_name(std::string(1, key))) {
+        stroke =
+            pc::Keystroke{static_cast<std::uint16_t>(plain->make << 8 | code), plain->make, false};
       }
     }
     EXPECT_TRUE(stroke.has_value()) << "no key for code " << static_cast<int>(code);

@@ -217,9 +217,10 @@ TEST_F(WindowDesktop, TypesMoreThanTheKeyBufferHoldsAsItIsRead) {
   const std::string name = std::string(40, 'q') + ".pic";
   Show(kPicShown);
   Drop(folder.make(name));
-  // The first pass finds a full buffer: 15 keys.
+  // The first pass finds a full buffer: 15 keys; the one it takes makes
+  // room for the next at once.
   ASSERT_TRUE(LoopPass().has_value());
-  EXPECT_EQ(keys_waiting(), 14);
+  EXPECT_EQ(keys_waiting(), 15);
   EXPECT_EQ(Characters(LoopKeys()), Opening(name, false).substr(1));
 }
 

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "frontends/common/pacing.h"
+#include "frontends/sdl/pacing.h"
 #include "platform/frontend.h"
 #include "platform/input_queue.h"
 #include "platform/machine.h"

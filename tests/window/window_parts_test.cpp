@@ -13,7 +13,7 @@
 #include "frontends/sdl/key_codes.h"
 #include "platform/machine.h"
 
-namespace pc::window {
+namespace frontends {
 namespace {
 
 void expect_rect(const Rect& r, int x, int y, int w, int h) {
@@ -89,7 +89,7 @@ TEST(DacLevels, SpreadSixBitsOverEight) {
 class ComposePicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    m.mode = VideoMode::Vga256;
+    m.mode = pc::VideoMode::Vga256;
     m.pointer_level = -1;
     set_dac(5, 10, 20, 30);
     set_dac(15, 63, 63, 63);
@@ -104,7 +104,7 @@ class ComposePicture : public ::testing::Test {
   std::uint32_t at(int x, int y) const { return out[static_cast<std::size_t>(y * 320 + x)]; }
 
   static constexpr std::uint32_t kColour5 = 0xFF000000u | (40u << 16) | (81u << 8) | 121u;
-  Machine m;
+  pc::Machine m;
   Picture out{};
 };
 
@@ -118,7 +118,7 @@ TEST_F(ComposePicture, ShowsDisplayMemoryThroughTheDac) {
 }
 
 TEST_F(ComposePicture, IsBlackOutsideMode13h) {
-  m.mode = VideoMode::Text80;
+  m.mode = pc::VideoMode::Text80;
   m.pointer_level = 0;
   compose_picture(m, out);
   for (const std::uint32_t p : out) ASSERT_EQ(p, 0xFF000000u);
@@ -128,7 +128,7 @@ TEST_F(ComposePicture, DrawsTheArrowWithItsTipOnThePointer) {
   m.pointer_level = 0;
   m.mouse_x2 = 2 * 100;
   m.mouse_y = 50;
-  const Machine before = m;
+  const pc::Machine before = m;
   compose_picture(m, out);
   for (int y = 0; y < kArrowHeight; ++y) {
     for (int x = 0; x < kArrowWidth; ++x) {
@@ -186,104 +186,67 @@ TEST(Arrow, IsWhiteInsideABlackOutline) {
   EXPECT_EQ(arrow_pixel(kArrowWidth, 0), ArrowPixel::Clear);
 }
 
-TEST(MakeCodes, FollowThePcKeyboard) {
-  EXPECT_EQ(make_code(SDL_SCANCODE_ESCAPE), 0x01);
-  EXPECT_EQ(make_code(SDL_SCANCODE_1), 0x02);
-  EXPECT_EQ(make_code(SDL_SCANCODE_0), 0x0B);
-  EXPECT_EQ(make_code(SDL_SCANCODE_Q), 0x10);
-  EXPECT_EQ(make_code(SDL_SCANCODE_A), 0x1E);
-  EXPECT_EQ(make_code(SDL_SCANCODE_Z), 0x2C);
-  EXPECT_EQ(make_code(SDL_SCANCODE_M), 0x32);
-  EXPECT_EQ(make_code(SDL_SCANCODE_RETURN), 0x1C);
-  EXPECT_EQ(make_code(SDL_SCANCODE_SPACE), 0x39);
-  EXPECT_EQ(make_code(SDL_SCANCODE_LSHIFT), 0x2A);
-  EXPECT_EQ(make_code(SDL_SCANCODE_F1), 0x3B);
-  EXPECT_EQ(make_code(SDL_SCANCODE_F10), 0x44);
-  EXPECT_EQ(make_code(SDL_SCANCODE_F12), 0x58);
-  EXPECT_EQ(make_code(SDL_SCANCODE_UP), 0x48);
-  EXPECT_EQ(make_code(SDL_SCANCODE_KP_8), 0x48);
-  EXPECT_EQ(make_code(SDL_SCANCODE_DELETE), 0x53);
-  EXPECT_EQ(make_code(SDL_SCANCODE_AUDIOPLAY), 0);
-  EXPECT_EQ(make_code(SDL_SCANCODE_UNKNOWN), 0);
-}
-
-TEST(MakeCodes, AreDistinctOneByteCodesForLettersAndDigits) {
-  std::set<int> seen;
-  for (int k = SDL_SCANCODE_A; k <= SDL_SCANCODE_0; ++k) {
-    const int code = make_code(static_cast<SDL_Scancode>(k));
-    EXPECT_NE(code, 0) << k;
-    EXPECT_EQ(code & 0x80, 0) << k;
-    EXPECT_TRUE(seen.insert(code).second) << "scan code " << code << " twice";
-  }
-}
-
+// What the window's glue decides on top of the keyboard table: which SDL
+// modifier bits hold Shift, Ctrl, Alt and Num Lock, that keys with text
+// are left to their text (but Ctrl with a letter of the host's layout),
+// and that keys the PC lacks give nothing.
 std::uint16_t word_of(SDL_Scancode key, SDL_Keycode sym, std::uint16_t mods = KMOD_NONE) {
-  return key_word(key, sym, mods);
+  return pc::window::key_word(key, sym, mods);
 }
 
-TEST(KeyWords, OfKeysWithoutText) {
-  EXPECT_EQ(word_of(SDL_SCANCODE_RETURN, SDLK_RETURN), 0x1C0D);
-  EXPECT_EQ(word_of(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), 0x1C0D);
-  EXPECT_EQ(word_of(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), 0x0E08);
-  EXPECT_EQ(word_of(SDL_SCANCODE_TAB, SDLK_TAB), 0x0F09);
-  EXPECT_EQ(word_of(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT), 0x0F00);
-  EXPECT_EQ(word_of(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), 0x011B);
-  EXPECT_EQ(word_of(SDL_SCANCODE_UP, SDLK_UP), 0x4800);
-  EXPECT_EQ(word_of(SDL_SCANCODE_DOWN, SDLK_DOWN), 0x5000);
-  EXPECT_EQ(word_of(SDL_SCANCODE_LEFT, SDLK_LEFT), 0x4B00);
-  EXPECT_EQ(word_of(SDL_SCANCODE_RIGHT, SDLK_RIGHT), 0x4D00);
-  EXPECT_EQ(word_of(SDL_SCANCODE_HOME, SDLK_HOME), 0x4700);
-  EXPECT_EQ(word_of(SDL_SCANCODE_END, SDLK_END), 0x4F00);
-  EXPECT_EQ(word_of(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), 0x4900);
-  EXPECT_EQ(word_of(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), 0x5100);
-  EXPECT_EQ(word_of(SDL_SCANCODE_INSERT, SDLK_INSERT), 0x5200);
-  EXPECT_EQ(word_of(SDL_SCANCODE_DELETE, SDLK_DELETE), 0x5300);
+TEST(SdlKeys, GiveNothingForKeysThePcLacks) {
+  EXPECT_EQ(pc::window::make_code(SDL_SCANCODE_AUDIOPLAY), 0);
+  EXPECT_EQ(pc::window::make_code(SDL_SCANCODE_UNKNOWN), 0);
+  EXPECT_EQ(word_of(SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY), 0);
 }
 
-TEST(KeyWords, OfFunctionKeys) {
-  EXPECT_EQ(word_of(SDL_SCANCODE_F1, SDLK_F1), 0x3B00);
-  EXPECT_EQ(word_of(SDL_SCANCODE_F2, SDLK_F2), 0x3C00);
-  EXPECT_EQ(word_of(SDL_SCANCODE_F10, SDLK_F10), 0x4400);
-  EXPECT_EQ(word_of(SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT), 0x5400);
-  EXPECT_EQ(word_of(SDL_SCANCODE_F10, SDLK_F10, KMOD_RCTRL), 0x6700);
-  EXPECT_EQ(word_of(SDL_SCANCODE_F3, SDLK_F3, KMOD_LALT), 0x6A00);
-  EXPECT_EQ(word_of(SDL_SCANCODE_F11, SDLK_F11), 0x8500);
-  EXPECT_EQ(word_of(SDL_SCANCODE_F12, SDLK_F12), 0x8600);
+struct SdlKeyCase {
+  const char* name;
+  SDL_Scancode key;
+  SDL_Keycode sym;
+  std::uint16_t mods;
+  std::uint16_t word;
+};
+
+void PrintTo(const SdlKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlKeyWords : public ::testing::TestWithParam<SdlKeyCase> {};
+
+TEST_P(SdlKeyWords, FollowTheModifiersHeld) {
+  const SdlKeyCase& c = GetParam();
+  EXPECT_EQ(word_of(c.key, c.sym, c.mods), c.word);
 }
 
-TEST(KeyWords, OfCtrlLetters) {
-  EXPECT_EQ(word_of(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), 0x1E01);
-  EXPECT_EQ(word_of(SDL_SCANCODE_C, SDLK_c, KMOD_RCTRL), 0x2E03);
-  EXPECT_EQ(word_of(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL | KMOD_LSHIFT), 0x2C1A);
-  // The letter is the layout's, the scan code the key's: Ctrl with the key
-  // a French layout labels A (the PC's Q key).
-  EXPECT_EQ(word_of(SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL), 0x1001);
-}
-
-TEST(KeyWords, LeaveTextKeysToTheirText) {
-  EXPECT_EQ(word_of(SDL_SCANCODE_A, SDLK_a), 0);
-  EXPECT_EQ(word_of(SDL_SCANCODE_SPACE, SDLK_SPACE), 0);
-  EXPECT_EQ(word_of(SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL), 0);
-  EXPECT_EQ(word_of(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), 0);
-  EXPECT_EQ(word_of(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), 0);
-}
-
-TEST(KeyWords, OfTheKeypadWithNumLockOff) {
-  EXPECT_EQ(word_of(SDL_SCANCODE_KP_8, SDLK_KP_8), 0x4800);
-  EXPECT_EQ(word_of(SDL_SCANCODE_KP_1, SDLK_KP_1), 0x4F00);
-  EXPECT_EQ(word_of(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), 0x5300);
-  EXPECT_EQ(word_of(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_LCTRL), 0x4800);
-  EXPECT_EQ(word_of(SDL_SCANCODE_KP_5, SDLK_KP_5), 0);  // no cursor key of its own
-}
-
-TEST(KeyWords, ShiftSwapsTheKeypadsDigitsAndCursorKeys) {
-  // With Num Lock on, Shift makes the keypad's keys cursor keys again;
-  // with it off, Shift makes them digits, which come as text.
-  EXPECT_EQ(word_of(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM | KMOD_LSHIFT), 0x4800);
-  EXPECT_EQ(word_of(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM | KMOD_RSHIFT), 0x5200);
-  EXPECT_EQ(word_of(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_LSHIFT), 0);
-  EXPECT_EQ(word_of(SDL_SCANCODE_UP, SDLK_UP, KMOD_NUM), 0x4800) << "the grey keys keep theirs";
-}
+INSTANTIATE_TEST_SUITE_P(
+    Glue, SdlKeyWords,
+    ::testing::Values(
+        SdlKeyCase{"Plain", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, 0x1C0D},
+        SdlKeyCase{"LeftShift", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, 0x0F00},
+        SdlKeyCase{"RightShift", SDL_SCANCODE_F1, SDLK_F1, KMOD_RSHIFT, 0x5400},
+        SdlKeyCase{"RightCtrl", SDL_SCANCODE_F10, SDLK_F10, KMOD_RCTRL, 0x6700},
+        SdlKeyCase{"LeftAlt", SDL_SCANCODE_F3, SDLK_F3, KMOD_LALT, 0x6A00},
+        SdlKeyCase{"RightAlt", SDL_SCANCODE_F3, SDLK_F3, KMOD_RALT, 0x6A00},
+        SdlKeyCase{"CtrlLetter", SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, 0x1E01},
+        SdlKeyCase{"RightCtrlLetter", SDL_SCANCODE_C, SDLK_c, KMOD_RCTRL, 0x2E03},
+        SdlKeyCase{"CtrlShiftLetter", SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, 0x2C1A},
+        // The letter is the layout's, the scan code the key's: Ctrl with the
+        // key a French layout labels A (the PC's Q key).
+        SdlKeyCase{"CtrlLetterOfTheLayout", SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, 0x1001},
+        SdlKeyCase{"LetterIsText", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, 0},
+        SdlKeyCase{"SpaceIsText", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, 0},
+        SdlKeyCase{"CtrlDigitIsText", SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, 0},
+        SdlKeyCase{"ModifierAlone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE, 0},
+        SdlKeyCase{"KeypadCursor", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, 0x4800},
+        SdlKeyCase{"KeypadWithCtrl", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_LCTRL, 0x4800},
+        SdlKeyCase{"KeypadDigitIsText", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, 0},
+        // With Num Lock on, Shift makes the keypad's keys cursor keys again;
+        // with it off, Shift makes them digits, which come as text.
+        SdlKeyCase{"NumLockAndShift", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM | KMOD_LSHIFT, 0x4800},
+        SdlKeyCase{"NumLockAndRightShift", SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM | KMOD_RSHIFT,
+                   0x5200},
+        SdlKeyCase{"ShiftMakesADigit", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_LSHIFT, 0},
+        SdlKeyCase{"GreyKeysKeepTheirs", SDL_SCANCODE_UP, SDLK_UP, KMOD_NUM, 0x4800}),
+    [](const ::testing::TestParamInfo<SdlKeyCase>& p) { return std::string(p.param.name); });
 
 // SDL's scancode and the browser's code of each key of the PC keyboard:
 // both must lead to the same key of the table.
@@ -299,10 +262,10 @@ class HostIdentifiers : public ::testing::TestWithParam<HostKey> {};
 
 TEST_P(HostIdentifiers, NameTheSameKey) {
   const HostKey& k = GetParam();
-  const keyboard::PcKey* by_sdl = keyboard::key_by_usb_usage(static_cast<std::uint16_t>(k.sdl));
+  const PcKey* by_sdl = key_by_usb_usage(static_cast<std::uint16_t>(k.sdl));
   ASSERT_NE(by_sdl, nullptr);
-  EXPECT_EQ(by_sdl, keyboard::key_by_browser_code(k.browser));
-  EXPECT_EQ(make_code(k.sdl), by_sdl->make);
+  EXPECT_EQ(by_sdl, key_by_browser_code(k.browser));
+  EXPECT_EQ(pc::window::make_code(k.sdl), by_sdl->make);
 }
 
 constexpr HostKey kHostKeys[] = {
@@ -416,14 +379,14 @@ INSTANTIATE_TEST_SUITE_P(EveryKey, HostIdentifiers, ::testing::ValuesIn(kHostKey
                          });
 
 TEST(HostIdentifiers, CoverEveryKeyOfTheTable) {
-  std::set<const keyboard::PcKey*> named;
+  std::set<const PcKey*> named;
   for (const HostKey& k : kHostKeys) {
-    named.insert(keyboard::key_by_usb_usage(static_cast<std::uint16_t>(k.sdl)));
+    named.insert(key_by_usb_usage(static_cast<std::uint16_t>(k.sdl)));
   }
-  EXPECT_EQ(named.size(), keyboard::pc_keys().size());
-  EXPECT_EQ(keyboard::key_by_usb_usage(SDL_SCANCODE_PRINTSCREEN), nullptr);
-  EXPECT_EQ(keyboard::key_by_usb_usage(SDL_SCANCODE_LGUI), nullptr);
+  EXPECT_EQ(named.size(), pc_keys().size());
+  EXPECT_EQ(key_by_usb_usage(SDL_SCANCODE_PRINTSCREEN), nullptr);
+  EXPECT_EQ(key_by_usb_usage(SDL_SCANCODE_LGUI), nullptr);
 }
 
 }  // namespace
-}  // namespace pc::window
+}  // namespace frontends

@@ -9,8 +9,8 @@
 
 #include "frontends/common/screen_image.h"
 
-namespace pc::shot {
+namespace pc::web {
 
-std::vector<std::uint8_t> encode_stored_png(const ScreenImage& image);
+std::vector<std::uint8_t> encode_stored_png(const frontends::ScreenImage& image);
 
-}  // namespace pc::shot
+}  // namespace pc::web

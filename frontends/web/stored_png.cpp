@@ -1,11 +1,11 @@
-#include "frontends/common/stored_png.h"
+#include "frontends/web/stored_png.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
 
-namespace pc::shot {
+namespace pc::web {
 
 namespace {
 
@@ -43,7 +43,7 @@ void chunk(std::vector<std::uint8_t>& out, std::string_view type,
 
 // The scanlines (filter byte 0, then the row) as a zlib stream of stored
 // deflate blocks.
-std::vector<std::uint8_t> stored_zlib(const ScreenImage& image) {
+std::vector<std::uint8_t> stored_zlib(const frontends::ScreenImage& image) {
   const std::size_t line = static_cast<std::size_t>(image.width) + 1;
   std::vector<std::uint8_t> raw(line * static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
@@ -81,7 +81,7 @@ std::vector<std::uint8_t> stored_zlib(const ScreenImage& image) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_stored_png(const ScreenImage& image) {
+std::vector<std::uint8_t> encode_stored_png(const frontends::ScreenImage& image) {
   std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> ihdr;
   put32(ihdr, static_cast<std::uint32_t>(image.width));
@@ -99,4 +99,4 @@ std::vector<std::uint8_t> encode_stored_png(const ScreenImage& image) {
   return out;
 }
 
-}  // namespace pc::shot
+}  // namespace pc::web
