@@ -19,14 +19,19 @@
 // is installable and, offline, starts and paints; a new build's service
 // worker replaces the cache. Every expected colour is read from the
 // editor's own screen (the colour bars, an empty cell, the gaps between
-// cells). Also measures the first frame against a minimal canvas page
-// (tests/web/minimal_canvas.html) in the same browser, the page's transfer
-// size, and its CPU use while it idles, and prints them (reported, not
-// checked).
+// cells). Also prints the page's transfer size and its CPU use while it
+// idles (reported, not checked; the first frame is measured by
+// bench/web_first_frame.sh).
 //
-// Usage: node web_e2e_test.mjs PAGE_FOLDER [CHROMIUM]
+// The test is in parts (desktop, touch, scales, end, offline), each a list
+// of named steps; CTest runs each part as its own test (web.desktop, ...,
+// through run_web_test.sh).
+//
+// Usage: [WEB_TEST_ONLY=PART,...] node web_e2e_test.mjs PAGE_FOLDER [CHROMIUM]
 // PAGE_FOLDER holds the built page (build-web/web); CHROMIUM defaults to
-// the chromium on PATH.
+// the chromium on PATH; without WEB_TEST_ONLY every part runs. Exits 0
+// when every check held and at least one ran, 2 for a part it does not
+// know, 1 otherwise.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -34,7 +39,6 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-import { describeFirstFrames, measureFirstFrames } from './first_frame.mjs';
 import { servePage } from './page_server.mjs';
 
 const pageFolder = process.argv[2];
@@ -51,21 +55,26 @@ const PREVIEW_Y = 0;
 const PARK = [120, 100];  // an empty part of the screen, for the pointer
 
 // With WEB_TEST_SHOTS set to a folder, each failed check leaves a
-// screenshot of the page there.
+// screenshot of the page there, named after its part.
 const shots = process.env.WEB_TEST_SHOTS;
 let currentPage = null;
+let currentStep = '';  // 'PART: STEP', the step running
 let passed = 0;
 let failed = 0;
+const failedSteps = [];  // the steps with a failed check, in order
+const notRun = [];  // the steps left after one that threw
 
+// Reports a check; a failed one names the step it belongs to.
 async function check(ok, what) {
   if (ok) {
     passed += 1;
     console.log(`ok   ${what}`);
   } else {
     failed += 1;
-    console.log(`FAIL ${what}`);
+    console.log(`FAIL ${what} [${currentStep}]`);
+    if (currentStep && !failedSteps.includes(currentStep)) failedSteps.push(currentStep);
     if (shots && currentPage) {
-      const file = path.join(shots, `fail-${failed}.png`);
+      const file = path.join(shots, `fail-${currentStep.split(':')[0] || 'page'}-${failed}.png`);
       await currentPage.screenshot({ path: file }).then(() => console.log(`     screenshot: ${file}`), () => {});
     }
   }
@@ -221,10 +230,14 @@ async function typeLine(page, text) {
   await settle(page);
 }
 
+// Waits until the editor has shown its first frame (after a load or a reload).
+async function waitForFirstFrame(page) {
+  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
+}
+
 async function openPage(page, url) {
   await page.goto(url);
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
-  return page.evaluate(() => window.paint13FirstFrameMs);
+  await waitForFirstFrame(page);
 }
 
 async function listedFiles(page) {
@@ -479,91 +492,120 @@ async function measureIdle(page, seconds) {
   return { wall, mainThread: (t1 - t0) / wall, processes: (c1 - c0) / wall };
 }
 
-// --- The test -------------------------------------------------------------
+// --- The desktop: named steps on one page ----------------------------------
 
-// The page on a desktop, with the mouse and the keyboard.
-async function desktopSession(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, acceptDownloads: true });
-  const page = await newPage(context);
-  const firstFrames = [];
-  firstFrames.push(await openPage(page, url));
+// The key line's format word (PIC or BMP), as the pixels that draw it.
+function formatWord(sc) {
+  const out = [];
+  for (let y = 190; y < 200; y++) for (let x = 160; x < 200; x++) out.push(sc.at(x, y).join(','));
+  return out.join(' ');
+}
+
+// Where the screen is on the page and how big.
+async function screenPlace(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height].join(',');
+  });
+}
+
+// The page on a desktop, with the mouse and the keyboard: one page through
+// every step, each step going on from where the one before left it (`d`
+// holds what they share: the page, the colours read off the screen, the
+// picture painted and saved).
+const desktopSteps = [
+  ['the page opens', async (d) => {
+    d.context = await d.browser.newContext({ viewport: { width: 1100, height: 760 }, acceptDownloads: true });
+    d.page = await newPage(d.context);
+    await openPage(d.page, d.url);
+  }],
 
   // The canvas: a whole-number scale, the largest that fits, crisp.
-  const layout = await deviceLayout(page);
-  const style = await page.evaluate(() => {
-    const st = getComputedStyle(document.getElementById('screen'));
-    return { rendering: st.imageRendering, cursor: st.cursor, touch: st.touchAction };
-  });
-  const scale = layout.width / 320;
-  await check(Number.isInteger(scale) && scale >= 1 && layout.height === 200 * scale,
-      `the canvas is scaled by a whole number (${layout.width} x ${layout.height})`);
-  await check(320 * (scale + 1) > layout.areaWidth || 200 * (scale + 1) > layout.areaHeight,
-      `the scale ${scale} is the largest that fits ${layout.areaWidth} x ${layout.areaHeight}`);
-  await check(style.rendering === 'pixelated', `image-rendering is ${style.rendering}`);
-  await check(style.cursor === 'none', 'the host pointer is hidden over the canvas (the editor draws its own)');
-  await check(style.touch === 'none', `no scrolling or zooming over the screen (touch-action: ${style.touch})`);
+  ['the canvas is laid out', async ({ page }) => {
+    const layout = await deviceLayout(page);
+    const style = await page.evaluate(() => {
+      const st = getComputedStyle(document.getElementById('screen'));
+      return { rendering: st.imageRendering, cursor: st.cursor, touch: st.touchAction };
+    });
+    const scale = layout.width / 320;
+    await check(Number.isInteger(scale) && scale >= 1 && layout.height === 200 * scale,
+        `the canvas is scaled by a whole number (${layout.width} x ${layout.height})`);
+    await check(320 * (scale + 1) > layout.areaWidth || 200 * (scale + 1) > layout.areaHeight,
+        `the scale ${scale} is the largest that fits ${layout.areaWidth} x ${layout.areaHeight}`);
+    await check(style.rendering === 'pixelated', `image-rendering is ${style.rendering}`);
+    await check(style.cursor === 'none', 'the host pointer is hidden over the canvas (the editor draws its own)');
+    await check(style.touch === 'none', `no scrolling or zooming over the screen (touch-action: ${style.touch})`);
+  }],
 
   // The heading and the legend, beside the screen and not over it.
-  const legend = await page.evaluate(() => {
-    const box = (e) => e.getBoundingClientRect();
-    const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-    const c = box(document.getElementById('screen'));
-    const help = document.getElementById('help');
-    return {
-      heading: document.querySelector('h1').textContent,
-      text: help.innerText,
-      shown: help.offsetHeight > 0,
-      apart: [help, document.getElementById('files'), document.getElementById('keys'), document.getElementById('top')]
-          .every((e) => !overlaps(box(e), c)),
-    };
-  });
-  await check(legend.heading === 'paint13', `the page has its heading (${legend.heading})`);
-  const told = ['N', 'S', 'L', 'Tab', 'E, Esc', 'PIC', 'BMP', 'browser', 'download', 'drop']
-      .filter((w) => !legend.text.includes(w));
-  await check(legend.shown && told.length === 0,
-      `the legend tells the keys, the two formats and where pictures live${told.length ? ' (missing ' + told.join(', ') + ')' : ''}`);
-  await check(legend.apart, 'the heading, the legend, the keys and the file list are beside the screen, not over it');
+  ['the heading and the legend', async ({ page }) => {
+    const legend = await page.evaluate(() => {
+      const box = (e) => e.getBoundingClientRect();
+      const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      const c = box(document.getElementById('screen'));
+      const help = document.getElementById('help');
+      return {
+        heading: document.querySelector('h1').textContent,
+        text: help.innerText,
+        shown: help.offsetHeight > 0,
+        apart: [help, document.getElementById('files'), document.getElementById('keys'), document.getElementById('top')]
+            .every((e) => !overlaps(box(e), c)),
+      };
+    });
+    await check(legend.heading === 'paint13', `the page has its heading (${legend.heading})`);
+    const told = ['N', 'S', 'L', 'Tab', 'E, Esc', 'PIC', 'BMP', 'browser', 'download', 'drop']
+        .filter((w) => !legend.text.includes(w));
+    await check(legend.shown && told.length === 0,
+        `the legend tells the keys, the two formats and where pictures live${told.length ? ' (missing ' + told.join(', ') + ')' : ''}`);
+    await check(legend.apart, 'the heading, the legend, the keys and the file list are beside the screen, not over it');
+  }],
 
-  await park(page);
-  let s = await screen(page);
-  const empty = s.at(0, 0);  // an empty cell
-  const gap = s.at(3, 3);    // between the cells
-  await check(!same(empty, gap), `cells (${show(empty)}) stand out from the gaps (${show(gap)})`);
-  await check(showsPicture(s, grid(20, 20, empty), gap), 'the editor starts with an empty 20 x 20 picture');
+  ['the editor starts with an empty picture', async (d) => {
+    const { page } = d;
+    await park(page);
+    const s = await screen(page);
+    d.empty = s.at(0, 0);  // an empty cell
+    d.gap = s.at(3, 3);    // between the cells
+    await check(!same(d.empty, d.gap), `cells (${show(d.empty)}) stand out from the gaps (${show(d.gap)})`);
+    await check(showsPicture(s, grid(20, 20, d.empty), d.gap), 'the editor starts with an empty 20 x 20 picture');
 
-  // The pointer: our arrow follows the mouse over the frame.
-  const arrowAt = s.at(PARK[0] + 1, PARK[1] + 3);
-  await check(!same(arrowAt, s.at(PARK[0] + 30, PARK[1] + 3)), 'the pointer is drawn where the mouse is');
+    // The pointer: our arrow follows the mouse over the frame.
+    const arrowAt = s.at(PARK[0] + 1, PARK[1] + 3);
+    await check(!same(arrowAt, s.at(PARK[0] + 30, PARK[1] + 3)), 'the pointer is drawn where the mouse is');
 
-  // The palette bar: 16 x 16 colours of 4 x 4 pixels from (255, 135).
-  const paletteAt = [255 + 4 * 2 + 1, 135 + 4 * 5 + 1];
-  const p = s.at(...paletteAt);
-  // The bar of defined colours: 4 x 4 colours of 16 x 16 pixels from (256, 72).
-  const definedAt = [256 + 16 * 1 + 8, 72 + 16 * 2 + 8];
-  const q = s.at(...definedAt);
-  await check(!same(p, empty) && !same(q, empty) && !same(p, q),
-      `two colours to paint with: ${show(p)} and ${show(q)}`);
+    // The palette bar: 16 x 16 colours of 4 x 4 pixels from (255, 135).
+    d.paletteAt = [255 + 4 * 2 + 1, 135 + 4 * 5 + 1];
+    d.p = s.at(...d.paletteAt);
+    // The bar of defined colours: 4 x 4 colours of 16 x 16 pixels from (256, 72).
+    d.definedAt = [256 + 16 * 1 + 8, 72 + 16 * 2 + 8];
+    d.q = s.at(...d.definedAt);
+    await check(!same(d.p, d.empty) && !same(d.q, d.empty) && !same(d.p, d.q),
+        `two colours to paint with: ${show(d.p)} and ${show(d.q)}`);
+  }],
 
-  await clickFrame(page, ...paletteAt);
-  await clickFrame(page, CELL * 2 + 1, CELL * 3 + 1);
-  await park(page);
-  const painted = grid(20, 20, empty);
-  painted[3][2] = p;
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
-      'a colour from the palette bar paints cell (2, 3) and its pixel in the small picture');
+  ['both colour bars paint', async (d) => {
+    const { page, empty, gap, p, q } = d;
+    await clickFrame(page, ...d.paletteAt);
+    await clickFrame(page, CELL * 2 + 1, CELL * 3 + 1);
+    await park(page);
+    d.painted = grid(20, 20, empty);
+    d.painted[3][2] = p;
+    await check(await waitForScreen(page, (sc) => showsPicture(sc, d.painted, gap)),
+        'a colour from the palette bar paints cell (2, 3) and its pixel in the small picture');
 
-  await clickFrame(page, ...definedAt);
-  await clickFrame(page, CELL * 4 + 1, CELL * 1 + 1);
-  await park(page);
-  painted[1][4] = q;
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
-      'a defined colour paints cell (4, 1)');
+    await clickFrame(page, ...d.definedAt);
+    await clickFrame(page, CELL * 4 + 1, CELL * 1 + 1);
+    await park(page);
+    d.painted[1][4] = q;
+    await check(await waitForScreen(page, (sc) => showsPicture(sc, d.painted, gap)),
+        'a defined colour paints cell (4, 1)');
+  }],
 
   // Input in order: two clicks back to back, with no wait between them
   // (within one animation frame, as automation gives them), pick the
   // colour and then paint with it; a held-button drag across ten cells,
   // however fast, paints all ten.
-  {
+  ['input comes in order', async ({ page, painted, gap, p, paletteAt }) => {
     const [sx, sy] = await pagePoint(page, ...paletteAt);
     const [cx, cy] = await pagePoint(page, CELL * 6 + 1, CELL * 6 + 1);
     await page.mouse.click(sx, sy);
@@ -583,11 +625,11 @@ async function desktopSession(browser, url) {
     for (let i = 0; i < 10; i++) painted[8][i] = p;
     await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
         'two clicks back to back pick and then paint cell (6, 6); a fast drag paints cells (0-9, 8)');
-  }
+  }],
 
   // The Screenshot button downloads the frame (320 x 200, indexed, 5:6
   // pixels) and its 4:3 copy (1600 x 1200).
-  {
+  ['the Screenshot button', async ({ page }) => {
     const shots = [];
     const listener = (d) => shots.push(d);
     page.on('download', listener);
@@ -617,10 +659,10 @@ async function desktopSession(browser, url) {
         `the copy is 1600 x 1200, indexed (${JSON.stringify(big)})`);
     await check(await page.evaluate(() => document.activeElement && document.activeElement.id === 'screen'),
         'the focus goes back to the editor after the button');
-  }
+  }],
 
   // The Record button downloads the session so far as a script.
-  {
+  ['the Record button', async ({ page }) => {
     const download = page.waitForEvent('download', { timeout: WAIT_MS });
     await page.locator('#record').click();
     const d = await download;
@@ -631,234 +673,259 @@ async function desktopSession(browser, url) {
         lines.includes('shot now paint13-0001.png') && lines.some((l) => l.startsWith('# t=')) &&
         lines.some((l) => l.startsWith('passes ')),
         `the Record button downloads the session as a script (${lines.length} lines)`);
-  }
+  }],
 
-  // N with a size: the prompt box shows, then the new canvas.
-  const beforePrompt = await screen(page);
-  await page.keyboard.press('n');
-  await check(await waitForScreen(page, (sc) => !same(sc.at(100, 60), beforePrompt.at(100, 60)) &&
-                                          !same(sc.at(150, 140), beforePrompt.at(150, 140))),
-      'N opens the size prompt');
-  await typeLine(page, '5');
-  await typeLine(page, '4');
-  await park(page);
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(5, 4, empty), gap)),
-      'N, 5, 4 makes an empty 5 x 4 canvas (squares at x 0-18, y 0-14; small picture at 202-206, 0-3)');
+  // N with a size: the prompt box shows, then the new canvas; it takes paint.
+  ['N makes a 5 x 4 canvas that takes paint', async (d) => {
+    const { page, empty, gap, p, q } = d;
+    const beforePrompt = await screen(page);
+    await page.keyboard.press('n');
+    await check(await waitForScreen(page, (sc) => !same(sc.at(100, 60), beforePrompt.at(100, 60)) &&
+                                            !same(sc.at(150, 140), beforePrompt.at(150, 140))),
+        'N opens the size prompt');
+    await typeLine(page, '5');
+    await typeLine(page, '4');
+    await park(page);
+    await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(5, 4, empty), gap)),
+        'N, 5, 4 makes an empty 5 x 4 canvas (squares at x 0-18, y 0-14; small picture at 202-206, 0-3)');
 
-  // Paint on it: q at (1, 1), p at (3, 2).
-  const picture = grid(5, 4, empty);
-  await clickFrame(page, ...definedAt);
-  await clickFrame(page, CELL * 1 + 1, CELL * 1 + 1);
-  picture[1][1] = q;
-  await clickFrame(page, ...paletteAt);
-  await clickFrame(page, CELL * 3 + 1, CELL * 2 + 1);
-  picture[2][3] = p;
-  await park(page);
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)), 'the 5 x 4 canvas takes paint');
+    // Paint on it: q at (1, 1), p at (3, 2).
+    d.picture = grid(5, 4, empty);
+    await clickFrame(page, ...d.definedAt);
+    await clickFrame(page, CELL * 1 + 1, CELL * 1 + 1);
+    d.picture[1][1] = q;
+    await clickFrame(page, ...d.paletteAt);
+    await clickFrame(page, CELL * 3 + 1, CELL * 2 + 1);
+    d.picture[2][3] = p;
+    await park(page);
+    await check(await waitForScreen(page, (sc) => showsPicture(sc, d.picture, gap)), 'the 5 x 4 canvas takes paint');
+  }],
 
   // Tab switches the format on the key line, and the focus stays on the editor.
-  const typeWord = (sc) => {
-    const out = [];
-    for (let y = 190; y < 200; y++) for (let x = 160; x < 200; x++) out.push(sc.at(x, y).join(','));
-    return out.join(' ');
-  };
-  const format0 = typeWord(await screen(page));
-  await page.keyboard.press('Tab');
-  await check(await waitForScreen(page, (sc) => typeWord(sc) !== format0), 'Tab changes the format on the key line');
-  await check(await page.evaluate(() => document.activeElement && document.activeElement.id === 'screen'),
-      'the focus stays on the editor after Tab');
-  await page.keyboard.press('Tab');
-  await check(await waitForScreen(page, (sc) => typeWord(sc) === format0), 'Tab again brings the first format back');
+  ['Tab switches the format', async ({ page }) => {
+    const format0 = formatWord(await screen(page));
+    await page.keyboard.press('Tab');
+    await check(await waitForScreen(page, (sc) => formatWord(sc) !== format0), 'Tab changes the format on the key line');
+    await check(await page.evaluate(() => document.activeElement && document.activeElement.id === 'screen'),
+        'the focus stays on the editor after Tab');
+    await page.keyboard.press('Tab');
+    await check(await waitForScreen(page, (sc) => formatWord(sc) === format0), 'Tab again brings the first format back');
+  }],
 
   // S saves; the page lists the file.
-  await page.keyboard.press('s');
-  await typeLine(page, 'web1');
-  await park(page);
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)), 'the editor shows the picture after S');
-  await check(await waitForListed(page, 'web1'), 'the saved file is listed on the page');
+  ['S saves and the page lists the file', async ({ page, picture, gap }) => {
+    await page.keyboard.press('s');
+    await typeLine(page, 'web1');
+    await park(page);
+    await check(await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)), 'the editor shows the picture after S');
+    await check(await waitForListed(page, 'web1'), 'the saved file is listed on the page');
+  }],
 
   // A reload starts the editor afresh; the file is still there and loads.
-  await page.reload();
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
-  firstFrames.push(await page.evaluate(() => window.paint13FirstFrameMs));
-  await park(page);
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(20, 20, empty), gap)),
-      'after a reload the editor starts with an empty picture again');
-  await check(await waitForListed(page, 'web1'), 'the saved file is still listed after the reload');
-  await check(await load(page, 'web1', picture, gap), 'L web1 loads the saved cells after the reload');
+  ['the saved file loads after a reload', async ({ page, picture, empty, gap }) => {
+    await page.reload();
+    await waitForFirstFrame(page);
+    await park(page);
+    await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(20, 20, empty), gap)),
+        'after a reload the editor starts with an empty picture again');
+    await check(await waitForListed(page, 'web1'), 'the saved file is still listed after the reload');
+    await check(await load(page, 'web1', picture, gap), 'L web1 loads the saved cells after the reload');
+  }],
 
-  // The download link gives the file's bytes.
-  const download = page.waitForEvent('download', { timeout: WAIT_MS });
-  await page.locator('#file-list a', { hasText: 'web1' }).click();
-  const saved = fs.readFileSync(await (await download).path());
-  const kept = Buffer.from(await page.evaluate(() => Array.from(Module.paint13Files.read('web1'))));
-  await check(saved.length > 0 && saved.equals(kept), `the download link gives the saved file (${saved.length} bytes)`);
-  await check(await focusedId(page) === 'screen', 'after the download the editor has the keys again');
-  const beforeN = await screen(page);
-  await page.keyboard.press('n');
-  await check(await waitForScreen(page, (sc) => !same(sc.at(100, 60), beforeN.at(100, 60))),
-      'after clicking a download link, N opens the size prompt');
-  await typeLine(page, '3');
-  await typeLine(page, '2');
-  await park(page);
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(3, 2, empty), gap)),
-      'and its 3, 2 make an empty 3 x 2 canvas');
-  await check(await load(page, 'web1', picture, gap), 'L web1 loads it again');
+  // The download link gives the file's bytes, and the keys go back to the editor.
+  ['the download link', async (d) => {
+    const { page, picture, empty, gap } = d;
+    const download = page.waitForEvent('download', { timeout: WAIT_MS });
+    await page.locator('#file-list a', { hasText: 'web1' }).click();
+    d.saved = fs.readFileSync(await (await download).path());
+    const kept = Buffer.from(await page.evaluate(() => Array.from(Module.paint13Files.read('web1'))));
+    await check(d.saved.length > 0 && d.saved.equals(kept), `the download link gives the saved file (${d.saved.length} bytes)`);
+    await check(await focusedId(page) === 'screen', 'after the download the editor has the keys again');
+    const beforeN = await screen(page);
+    await page.keyboard.press('n');
+    await check(await waitForScreen(page, (sc) => !same(sc.at(100, 60), beforeN.at(100, 60))),
+        'after clicking a download link, N opens the size prompt');
+    await typeLine(page, '3');
+    await typeLine(page, '2');
+    await park(page);
+    await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(3, 2, empty), gap)),
+        'and its 3, 2 make an empty 3 x 2 canvas');
+    await check(await load(page, 'web1', picture, gap), 'L web1 loads it again');
+  }],
 
   // The file button and a drop put files in the editor's folder under their names.
-  await page.setInputFiles('#add-file', { name: 'copy1', mimeType: 'application/octet-stream', buffer: saved });
-  await check(await waitForListed(page, 'copy1'), 'a file picked with the file button is listed');
-  await page.evaluate((bytes) => {
-    const dt = new DataTransfer();
-    dt.items.add(new File([new Uint8Array(bytes)], 'dropped1'));
-    for (const type of ['dragenter', 'dragover', 'drop']) {
-      document.getElementById('screen').dispatchEvent(
-          new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }));
-    }
-  }, Array.from(saved));
-  await check(await waitForListed(page, 'dropped1'), 'a file dropped on the page is listed');
-  await check(await focusedId(page) === 'screen', 'after the file button the editor has the keys');
+  ['the file button and a drop add files', async ({ page, picture, empty, gap, saved }) => {
+    await page.setInputFiles('#add-file', { name: 'copy1', mimeType: 'application/octet-stream', buffer: saved });
+    await check(await waitForListed(page, 'copy1'), 'a file picked with the file button is listed');
+    await page.evaluate((bytes) => {
+      const dt = new DataTransfer();
+      dt.items.add(new File([new Uint8Array(bytes)], 'dropped1'));
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        document.getElementById('screen').dispatchEvent(
+            new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }));
+      }
+    }, Array.from(saved));
+    await check(await waitForListed(page, 'dropped1'), 'a file dropped on the page is listed');
+    await check(await focusedId(page) === 'screen', 'after the file button the editor has the keys');
 
-  await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas');
-  await check(await load(page, 'copy1', picture, gap), 'L copy1 loads the file added with the file button');
+    await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas');
+    await check(await load(page, 'copy1', picture, gap), 'L copy1 loads the file added with the file button');
+  }],
 
-  await page.reload();
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
-  firstFrames.push(await page.evaluate(() => window.paint13FirstFrameMs));
-  const names = await listedFiles(page);
-  await check(['copy1', 'dropped1', 'web1'].every((n) => names.includes(n)),
-      `the added files are kept too (${names.join(', ')})`);
-  await check(await load(page, 'dropped1', picture, gap), 'L dropped1 loads the dropped file after a reload');
+  ['the added files are kept after a reload', async ({ page, picture, gap }) => {
+    await page.reload();
+    await waitForFirstFrame(page);
+    const names = await listedFiles(page);
+    await check(['copy1', 'dropped1', 'web1'].every((n) => names.includes(n)),
+        `the added files are kept too (${names.join(', ')})`);
+    await check(await load(page, 'dropped1', picture, gap), 'L dropped1 loads the dropped file after a reload');
+  }],
 
   // Names beyond ASCII: a save under a typed name keeps it in UTF-8.
-  await page.keyboard.press('s');
-  await typeLine(page, 'grün.pic');
-  await park(page);
-  await check(await waitForListed(page, 'grün.pic'), 'a picture saved as grün.pic is listed under that name');
-  const gruenDownload = page.waitForEvent('download', { timeout: WAIT_MS });
-  await page.locator('#file-list a', { hasText: 'grün.pic' }).click();
-  await check((await gruenDownload).suggestedFilename() === 'grün.pic', 'its download keeps the name grün.pic');
+  ['a name beyond ASCII saves', async ({ page }) => {
+    await page.keyboard.press('s');
+    await typeLine(page, 'grün.pic');
+    await park(page);
+    await check(await waitForListed(page, 'grün.pic'), 'a picture saved as grün.pic is listed under that name');
+    const gruenDownload = page.waitForEvent('download', { timeout: WAIT_MS });
+    await page.locator('#file-list a', { hasText: 'grün.pic' }).click();
+    await check((await gruenDownload).suggestedFilename() === 'grün.pic', 'its download keeps the name grün.pic');
+  }],
 
   // A file added as café.pic loads by typing its name; €.bmp cannot be typed.
-  await page.setInputFiles('#add-file', [
-    { name: 'café.pic', mimeType: 'application/octet-stream', buffer: saved },
-    { name: '€.bmp', mimeType: 'application/octet-stream', buffer: saved },
-  ]);
-  await check(await waitForListed(page, 'café.pic') && await waitForListed(page, '€.bmp'),
-      'files added as café.pic and €.bmp are listed under their names');
-  const notes = await page.$$eval('#file-list li', (items) => Object.fromEntries(items.map((li) =>
-      [li.querySelector('a').textContent, (li.querySelector('.note') || { textContent: '' }).textContent])));
-  await check(/cannot be typed/.test(notes['€.bmp'] || ''), `€.bmp is listed with a note that its name cannot be typed (${notes['€.bmp']})`);
-  await check(notes['café.pic'] === '' && notes['grün.pic'] === '' && notes.web1 === '',
-      'café.pic, grün.pic and web1 have no such note');
-  await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas again');
-  await check(await load(page, 'café.pic', picture, gap), 'L café.pic (é typed) loads the file added as café.pic');
+  ['names beyond ASCII added and typed', async ({ page, picture, empty, gap, saved }) => {
+    await page.setInputFiles('#add-file', [
+      { name: 'café.pic', mimeType: 'application/octet-stream', buffer: saved },
+      { name: '€.bmp', mimeType: 'application/octet-stream', buffer: saved },
+    ]);
+    await check(await waitForListed(page, 'café.pic') && await waitForListed(page, '€.bmp'),
+        'files added as café.pic and €.bmp are listed under their names');
+    const notes = await page.$$eval('#file-list li', (items) => Object.fromEntries(items.map((li) =>
+        [li.querySelector('a').textContent, (li.querySelector('.note') || { textContent: '' }).textContent])));
+    await check(/cannot be typed/.test(notes['€.bmp'] || ''), `€.bmp is listed with a note that its name cannot be typed (${notes['€.bmp']})`);
+    await check(notes['café.pic'] === '' && notes['grün.pic'] === '' && notes.web1 === '',
+        'café.pic, grün.pic and web1 have no such note');
+    await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas again');
+    await check(await load(page, 'café.pic', picture, gap), 'L café.pic (é typed) loads the file added as café.pic');
+  }],
 
   // Paste: the first line of the text pasted is typed, its characters
   // outside code page 437 left out; Ctrl+V itself never reaches the editor
   // (its 16h would make the name one that cannot be saved).
-  await page.keyboard.press('s');
-  await page.keyboard.press('Control+V');
-  await page.evaluate(() => {
-    const data = new DataTransfer();
-    data.setData('text/plain', 'pas€ted-ü.pic\r\nsecond line');
-    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  });
-  // The text is typed as fast as the editor reads it; Enter comes after.
-  await settle(page);
-  await page.keyboard.press('Enter');
-  await settle(page);
-  await park(page);
-  await check(await waitForListed(page, 'pasted-ü.pic'),
-      `S, Ctrl+V, text pasted and Enter save under the pasted name (${(await listedFiles(page)).join(', ')})`);
+  ['a pasted name saves', async ({ page }) => {
+    await page.keyboard.press('s');
+    await page.keyboard.press('Control+V');
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'pas€ted-ü.pic\r\nsecond line');
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    // The text is typed as fast as the editor reads it; Enter comes after.
+    await settle(page);
+    await page.keyboard.press('Enter');
+    await settle(page);
+    await park(page);
+    await check(await waitForListed(page, 'pasted-ü.pic'),
+        `S, Ctrl+V, text pasted and Enter save under the pasted name (${(await listedFiles(page)).join(', ')})`);
+  }],
 
   // Deleting a file asks first; then it leaves the list and IndexedDB.
-  await check(await waitForStored(page, 'copy1', true), 'copy1 is kept in IndexedDB');
-  const copyItem = page.locator('#file-list li', { has: page.locator('a', { hasText: /^copy1$/ }) });
-  await copyItem.locator('button.delete').click();
-  await check(await copyItem.locator('button.keep').isVisible(), 'Delete asks before it deletes');
-  await copyItem.locator('button.keep').click();
-  await check((await listedFiles(page)).includes('copy1') && await focusedId(page) === 'screen',
-      'Keep keeps copy1, and the editor has the keys again');
-  await copyItem.locator('button.delete').click();
-  await copyItem.locator('button.confirm-delete').click();
-  await check(!(await listedFiles(page)).includes('copy1'), 'a confirmed Delete takes copy1 off the list');
-  await check(await waitForStored(page, 'copy1', false), 'and out of IndexedDB');
-  await check((await storedPaths(page)).includes('/paint13/web1'), 'the other files stay in IndexedDB');
-  await check(await focusedId(page) === 'screen', 'after a delete the editor has the keys again');
+  ['a file is deleted', async ({ page }) => {
+    await check(await waitForStored(page, 'copy1', true), 'copy1 is kept in IndexedDB');
+    const copyItem = page.locator('#file-list li', { has: page.locator('a', { hasText: /^copy1$/ }) });
+    await copyItem.locator('button.delete').click();
+    await check(await copyItem.locator('button.keep').isVisible(), 'Delete asks before it deletes');
+    await copyItem.locator('button.keep').click();
+    await check((await listedFiles(page)).includes('copy1') && await focusedId(page) === 'screen',
+        'Keep keeps copy1, and the editor has the keys again');
+    await copyItem.locator('button.delete').click();
+    await copyItem.locator('button.confirm-delete').click();
+    await check(!(await listedFiles(page)).includes('copy1'), 'a confirmed Delete takes copy1 off the list');
+    await check(await waitForStored(page, 'copy1', false), 'and out of IndexedDB');
+    await check((await storedPaths(page)).includes('/paint13/web1'), 'the other files stay in IndexedDB');
+    await check(await focusedId(page) === 'screen', 'after a delete the editor has the keys again');
+  }],
 
   // The keyboard's way to the file bar: Shift+Tab leaves the screen for the
   // file button, Esc comes back; the editor sees neither.
-  const beforeTab = await screen(page);
-  await page.keyboard.press('Shift+Tab');
-  await check(await focusedId(page) === 'add-file', 'Shift+Tab on the screen goes to the file button');
-  await page.keyboard.press('Escape');
-  await check(await focusedId(page) === 'screen', 'Esc there gives the keys back to the editor');
-  await settle(page);
-  const afterTab = await screen(page);
-  await check(!(await page.locator('#ended').isVisible()) && typeWord(afterTab) === typeWord(beforeTab),
-      'the editor took neither key (it runs, the format unchanged)');
-  // Tab from the page's first control reaches the file button too.
-  await page.locator('#help-toggle').focus();
-  let tabs = 0;
-  while (tabs < 40 && await focusedId(page) !== 'add-file') {
+  ['the keyboard reaches the file bar', async ({ page }) => {
+    const beforeTab = await screen(page);
+    await page.keyboard.press('Shift+Tab');
+    await check(await focusedId(page) === 'add-file', 'Shift+Tab on the screen goes to the file button');
+    await page.keyboard.press('Escape');
+    await check(await focusedId(page) === 'screen', 'Esc there gives the keys back to the editor');
+    await settle(page);
+    const afterTab = await screen(page);
+    await check(!(await page.locator('#ended').isVisible()) && formatWord(afterTab) === formatWord(beforeTab),
+        'the editor took neither key (it runs, the format unchanged)');
+    // Tab from the page's first control reaches the file button too.
+    await page.locator('#help-toggle').focus();
+    let tabs = 0;
+    while (tabs < 40 && await focusedId(page) !== 'add-file') {
+      await page.keyboard.press('Tab');
+      tabs += 1;
+    }
+    await check(await focusedId(page) === 'add-file', `Tab from the top of the page reaches the file button (${tabs} presses)`);
     await page.keyboard.press('Tab');
-    tabs += 1;
-  }
-  await check(await focusedId(page) === 'add-file', `Tab from the top of the page reaches the file button (${tabs} presses)`);
-  await page.keyboard.press('Tab');
-  await check(await focusedId(page) === 'screen', 'and the next Tab the screen');
+    await check(await focusedId(page) === 'screen', 'and the next Tab the screen');
+  }],
 
   // The file list grows in its own area: the screen does not move.
-  const screenAt = async () => page.evaluate(() => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    return [r.left, r.top, r.width, r.height].join(',');
-  });
-  const placed = await screenAt();
-  await page.setInputFiles('#add-file', Array.from({ length: 14 }, (_, i) =>
-      ({ name: `many${String(i).padStart(2, '0')}.pic`, mimeType: 'application/octet-stream', buffer: saved })));
-  await check(await waitForListed(page, 'many13.pic'), 'fourteen more files are listed');
-  const scroller = await page.evaluate(() => {
-    const f = document.getElementById('files');
-    return { scrolls: f.scrollHeight > f.clientHeight, overflow: getComputedStyle(f).overflowY };
-  });
-  await check(scroller.scrolls && scroller.overflow === 'auto', 'the file list scrolls in its own area');
-  await check(await screenAt() === placed, `the screen keeps its place and size (${placed})`);
-  // The legend hides on request, and stays hidden after a reload.
-  await page.locator('#help-toggle').click();
-  await check(!(await page.locator('#help').isVisible()) && await focusedId(page) === 'screen',
-      'the legend hides on request, the editor keeping the keys');
-  await page.reload();
-  firstFrames.push(await page.waitForFunction(() => window.paint13FirstFrameMs, null, { timeout: WAIT_MS })
-      .then((h) => h.jsonValue()));
-  await page.waitForFunction(() => !document.documentElement.classList.contains('starting'));
-  await check(!(await page.locator('#help').isVisible()), 'the legend is still hidden after a reload');
-  await check(await screenAt() === placed, 'and the screen where it was');
-  await page.locator('#help-toggle').click();
-  await check(await page.locator('#help').isVisible(), 'the legend shows again on request');
+  ['the file list grows beside the screen', async (d) => {
+    const { page, saved } = d;
+    d.placed = await screenPlace(page);
+    await page.setInputFiles('#add-file', Array.from({ length: 14 }, (_, i) =>
+        ({ name: `many${String(i).padStart(2, '0')}.pic`, mimeType: 'application/octet-stream', buffer: saved })));
+    await check(await waitForListed(page, 'many13.pic'), 'fourteen more files are listed');
+    const scroller = await page.evaluate(() => {
+      const f = document.getElementById('files');
+      return { scrolls: f.scrollHeight > f.clientHeight, overflow: getComputedStyle(f).overflowY };
+    });
+    await check(scroller.scrolls && scroller.overflow === 'auto', 'the file list scrolls in its own area');
+    await check(await screenPlace(page) === d.placed, `the screen keeps its place and size (${d.placed})`);
+  }],
 
-  // Idle: the editor waits in its loop.
-  await park(page);
-  await page.waitForTimeout(1000);
-  const idle = await measureIdle(page, 10);
+  // The legend hides on request, and stays hidden after a reload.
+  ['the legend hides and stays hidden', async ({ page, placed }) => {
+    await page.locator('#help-toggle').click();
+    await check(!(await page.locator('#help').isVisible()) && await focusedId(page) === 'screen',
+        'the legend hides on request, the editor keeping the keys');
+    await page.reload();
+    await waitForFirstFrame(page);
+    await page.waitForFunction(() => !document.documentElement.classList.contains('starting'));
+    await check(!(await page.locator('#help').isVisible()), 'the legend is still hidden after a reload');
+    await check(await screenPlace(page) === placed, 'and the screen where it was');
+    await page.locator('#help-toggle').click();
+    await check(await page.locator('#help').isVisible(), 'the legend shows again on request');
+  }],
+
+  // Idle: the editor waits in its loop (its CPU use is reported, not checked).
+  ['the editor idles', async ({ page }) => {
+    await park(page);
+    await page.waitForTimeout(1000);
+    const idle = await measureIdle(page, 10);
+    console.log(`web_e2e: idle over ${idle.wall.toFixed(1)} s: renderer main thread busy ${(100 * idle.mainThread).toFixed(2)} %, ` +
+        `all browser processes ${(100 * idle.processes).toFixed(2)} % of one core`);
+  }],
 
   // Esc ends the editor; a normal end leaves nothing on the text screen.
-  await page.keyboard.press('Escape');
-  await check(await waitForEnded(page) &&
-      (await page.locator('#ended').innerText()).includes('The editor has ended') &&
-      !(await page.locator('#console-text').isVisible()),
-      'Esc ends the editor and the page says so');
-  await check(await page.locator('#restart').isVisible(), 'and offers to start it again');
+  ['Esc ends the editor', async ({ page }) => {
+    await page.keyboard.press('Escape');
+    await check(await waitForEnded(page) &&
+        (await page.locator('#ended').innerText()).includes('The editor has ended') &&
+        !(await page.locator('#console-text').isVisible()),
+        'Esc ends the editor and the page says so');
+    await check(await page.locator('#restart').isVisible(), 'and offers to start it again');
+  }],
 
-  const own = /^\/(index\.html|paint13_page\.js|paint13\.js|paint13\.wasm|manifest\.webmanifest|service_worker\.js|icon-(maskable-)?(192|512)\.png)$/;
-  const outside = served.log.map((r) => r.name).filter((n) => !own.test(n));
-  await check(outside.length === 0, `the page asks for nothing but its own files${outside.length ? ': ' + outside.join(', ') : ''}`);
+  ['the page asks for nothing else', async ({ context, served }) => {
+    const own = /^\/(index\.html|paint13_page\.js|paint13\.js|paint13\.wasm|manifest\.webmanifest|service_worker\.js|icon-(maskable-)?(192|512)\.png)$/;
+    const outside = served.log.map((r) => r.name).filter((n) => !own.test(n));
+    await check(outside.length === 0, `the page asks for nothing but its own files${outside.length ? ': ' + outside.join(', ') : ''}`);
+    await context.close();
+  }],
+];
 
-  console.log(`web_e2e: first frame ${firstFrames.map((ms) => ms.toFixed(0)).join(', ')} ms after the page began to load (first visit, reloads)`);
-  console.log(`web_e2e: idle over ${idle.wall.toFixed(1)} s: renderer main thread busy ${(100 * idle.mainThread).toFixed(2)} %, ` +
-      `all browser processes ${(100 * idle.processes).toFixed(2)} % of one core`);
-  await context.close();
-}
 
 // A phone held upright: touch alone, the on-page keys and the text field
 // of the on-screen keyboard.
@@ -1115,7 +1182,7 @@ async function offlineSession(browser, url) {
   served.refused = [];
   await context.setOffline(true);
   await page.reload();
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
+  await waitForFirstFrame(page);
   await park(page);
   let s = await screen(page);
   const empty = s.at(0, 0);
@@ -1139,7 +1206,7 @@ async function offlineSession(browser, url) {
   // takes over with a cache of its own, the old one removed.
   served.workerBuild = 'nextbuild';
   await page.reload();
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
+  await waitForFirstFrame(page);
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()));
   let names = [];
   const deadline = Date.now() + WAIT_MS;
@@ -1155,11 +1222,45 @@ async function offlineSession(browser, url) {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
-// The time to the first frame against a minimal canvas page
-// (first_frame.mjs), reported.
-async function firstFrameSession(browser, url) {
-  const m = await measureFirstFrames(browser, url, url + 'minimal_canvas.html', 7);
-  for (const line of describeFirstFrames(m)) console.log(`web_e2e: ${line}`);
+// --- The parts --------------------------------------------------------------
+
+// Each part is a list of named steps, run in order on what they share; a
+// failed check names its part and step, and a step that throws ends its
+// part (the steps after it depend on where it left the page).
+const parts = new Map([
+  ['desktop', desktopSteps],
+  ['touch', [['a phone held upright', ({ browser, url }) => touchSession(browser, url)]]],
+  ['scales', [['whole device pixels at each scale', ({ browser, url }) => scaleSession(browser, url)]]],
+  ['end', [['the editor ends with its message', ({ browser, url }) => endMessageSession(browser, url)]]],
+  ['offline', [['installable, and offline after one visit', ({ browser, url }) => offlineSession(browser, url)]]],
+]);
+
+// WEB_TEST_ONLY names some of the parts (desktop, touch, scales, end,
+// offline; several with commas or spaces) to run those alone.
+const only = (process.env.WEB_TEST_ONLY || '').split(/[ ,]+/).filter(Boolean);
+const unknown = only.filter((name) => !parts.has(name));
+if (unknown.length > 0) {
+  console.error(`web_e2e: no part named ${unknown.join(', ')} (WEB_TEST_ONLY); the parts are ${[...parts.keys()].join(', ')}`);
+  process.exit(2);
+}
+
+async function runPart(name, steps, shared) {
+  const state = { ...shared };
+  for (let i = 0; i < steps.length; i++) {
+    const [stepName, step] = steps[i];
+    currentStep = `${name}: ${stepName}`;
+    console.log(`-- ${currentStep}`);
+    try {
+      await step(state);
+    } catch (e) {
+      await check(false, `the step ran to its end (${e && e.stack ? e.stack : e})`);
+      const rest = steps.slice(i + 1).map(([n]) => `${name}: ${n}`);
+      if (rest.length > 0) console.log(`     not run after it: ${rest.join('; ')}`);
+      notRun.push(...rest);
+      break;
+    }
+  }
+  currentStep = '';
 }
 
 const served = await servePage(pageFolder);
@@ -1171,23 +1272,17 @@ const launchOptions = {
          '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'],
 };
 const browser = await chromium.launch(launchOptions);
-// WEB_TEST_ONLY names some of the sessions (desktop, touch, scales, end,
-// offline, first-frame) to run those alone.
-const only = (process.env.WEB_TEST_ONLY || '').split(/[ ,]+/).filter(Boolean);
-const sessions = [['desktop', desktopSession], ['touch', touchSession], ['scales', scaleSession],
-                  ['end', endMessageSession], ['offline', offlineSession], ['first-frame', firstFrameSession]];
 try {
-  for (const [name, session] of sessions) {
+  for (const [name, steps] of parts) {
     if (only.length > 0 && !only.includes(name)) continue;
-    try {
-      await session(browser, url);
-    } catch (e) {
-      await check(false, `the ${name} session ran to its end (${e && e.stack ? e.stack : e})`);
-    }
+    await runPart(name, steps, { browser, url, served });
   }
 } finally {
   await browser.close();
   served.server.close();
 }
+if (failedSteps.length > 0) console.log(`failed steps: ${failedSteps.join('; ')}`);
+if (notRun.length > 0) console.log(`steps not run: ${notRun.join('; ')}`);
 console.log(`${passed} passed, ${failed} failed`);
+if (passed + failed === 0) console.log('web_e2e: FAIL no check ran');
 process.exit(failed === 0 && passed > 0 ? 0 : 1);
