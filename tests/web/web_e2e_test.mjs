@@ -1254,9 +1254,7 @@ async function runPart(name, steps, shared) {
       await step(state);
     } catch (e) {
       await check(false, `the step ran to its end (${e && e.stack ? e.stack : e})`);
-      const rest = steps.slice(i + 1).map(([n]) => `${name}: ${n}`);
-      if (rest.length > 0) console.log(`     not run after it: ${rest.join('; ')}`);
-      notRun.push(...rest);
+      notRun.push(...steps.slice(i + 1).map(([n]) => `${name}: ${n}`));
       break;
     }
   }
