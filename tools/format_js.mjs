@@ -38,7 +38,9 @@ try {
   process.exit(77);
 }
 if (prettier.version !== pinned) {
-  console.log(`SKIP: prettier ${prettier.version} is installed, not ${pinned} (npm ci in tests/web)`);
+  console.log(
+    `SKIP: prettier ${prettier.version} is installed, not ${pinned} (npm ci in tests/web)`,
+  );
   process.exit(77);
 }
 
@@ -77,7 +79,9 @@ async function formatted(file, text) {
   }
   const js = text.replace(/@([A-Za-z0-9_]+)@/g, '$$$1$$');
   const out = await prettier.format(js, options);
-  return out.replace(/\$([A-Za-z0-9_]+)\$/g, (whole, name) => (names.has(name) ? `@${name}@` : whole));
+  return out.replace(/\$([A-Za-z0-9_]+)\$/g, (whole, name) =>
+    names.has(name) ? `@${name}@` : whole,
+  );
 }
 
 let differ = 0;
