@@ -71,7 +71,10 @@ function sources() {
 
 // The file in the committed style.
 async function formatted(file, text) {
-  const options = { ...(await prettier.resolveConfig(file)), filepath: file };
+  const options = {
+    ...(await prettier.resolveConfig(file, { editorconfig: true })),
+    filepath: file,
+  };
   if (!file.endsWith('.in')) return prettier.format(text, options);
   const names = new Set([...text.matchAll(/@([A-Za-z0-9_]+)@/g)].map((m) => m[1]));
   for (const name of names) {
