@@ -6,10 +6,10 @@
 // and by dropping it, and loads those; deletes a file (from the list and
 // from IndexedDB); saves and adds files with names beyond ASCII (grün.pic,
 // café.pic) and loads one by typing its name, and sees the note on a name
-// the editor cannot type (€.bmp); pastes a name into the Save prompt; finds the file button with Shift+Tab and
-// goes back with Esc; reads the legend, hides it and finds it hidden after
-// a reload; sees the screen keep its place while the file list grows; ends
-// the editor with Esc. On a phone (touch, portrait): a tap on a swatch and a
+// the editor cannot type (€.bmp); pastes a name into the Save prompt;
+// finds the file button with Shift+Tab and goes back with Esc; reads the
+// legend, hides it and finds it hidden after a reload; sees the screen keep
+// its place while the file list grows; ends the editor with Esc. On a phone (touch, portrait): a tap on a swatch and a
 // finger dragged across five cells paint them; the on-page keys and the
 // text field of the on-screen keyboard type into the prompts. At device
 // scale factors 1, 1.25, 1.5 and 2 (and when the factor changes) the
