@@ -1690,26 +1690,14 @@ async function offlineSession(browser, url) {
 // Each part is a list of named steps, run in order on what they share; a
 // failed check names its part and step, and a step that throws ends its
 // part (the steps after it depend on where it left the page).
+// A part of one step: a session with a page of its own.
+const alone = (step, session) => [[step, ({ browser, url }) => session(browser, url)]];
 const parts = new Map([
   ['desktop', desktopSteps],
-  ['touch', [['a phone held upright', ({ browser, url }) => touchSession(browser, url)]]],
-  [
-    'scales',
-    [['whole device pixels at each scale', ({ browser, url }) => scaleSession(browser, url)]],
-  ],
-  [
-    'end',
-    [['the editor ends with its message', ({ browser, url }) => endMessageSession(browser, url)]],
-  ],
-  [
-    'offline',
-    [
-      [
-        'installable, and offline after one visit',
-        ({ browser, url }) => offlineSession(browser, url),
-      ],
-    ],
-  ],
+  ['touch', alone('a phone held upright', touchSession)],
+  ['scales', alone('whole device pixels at each scale', scaleSession)],
+  ['end', alone('the editor ends with its message', endMessageSession)],
+  ['offline', alone('installable, and offline after one visit', offlineSession)],
 ]);
 
 // WEB_TEST_ONLY names some of the parts (desktop, touch, scales, end,
