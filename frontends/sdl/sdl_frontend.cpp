@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "frontends/common/screenshot_files.h"
 #include "frontends/sdl/key_codes.h"
+#include "frontends/sdl/screenshot_files.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
 #include "platform/input_queue.h"
@@ -408,7 +408,7 @@ void SdlFrontend::take_screenshot_if_due(PollKind kind) {
   if (!screenshot_due_ || window_ == nullptr) return;
   screenshot_due_ = false;
   std::string error;
-  const auto names = frontends::save_screenshots(".", machine(), &error);
+  const auto names = save_screenshots(".", machine(), &error);
   if (!names) {
     std::fprintf(stderr, "paint13: cannot write a screenshot: %s\n", error.c_str());
     show_title_for_a_while(std::string(kTitle) + ": no screenshot (" + error + ")");
