@@ -1,9 +1,7 @@
 #include "frontends/script/script_runner.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ranges>
 #include <span>
 #include <string>
 
@@ -57,9 +55,14 @@ ScriptRunner::ScriptRunner(const std::vector<Command>& commands, Options options
       {Op::Dump, 1, {Dump}},
       {Op::Pace, 1, {Pace}},
   }};
-  static_assert(std::ranges::all_of(std::views::iota(std::size_t{0}, kSteps.size()),
-                                    [](std::size_t i) { return kSteps[i].op == Op(i); }),
-                "one row for each Op, in its order");
+  static_assert(
+      [] {
+        for (std::size_t i = 0; i < kSteps.size(); ++i) {
+          if (kSteps[i].op != static_cast<Op>(i)) return false;
+        }
+        return true;
+      }(),
+      "one row for each Op, in its order");
   for (const Command& c : commands_) {
     const OpSteps& row = kSteps[static_cast<std::size_t>(c.op)];
     for (const StepKind kind : std::span(row.kinds).first(row.count)) {
