@@ -16,8 +16,8 @@
 
 #include "frontends/common/png_file.h"
 #include "frontends/common/screen_image.h"
-#include "frontends/common/screenshot_files.h"
 #include "frontends/common/screenshot_names.h"
+#include "frontends/sdl/screenshot_files.h"
 #include "frontends/web/stored_png.h"
 #include "platform/machine.h"
 #include "support/png_read.h"
@@ -181,14 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScreenshotTest, APairTakesTheNextNumberAndLeavesOthersAlone) {
   std::ofstream(dir_ / "paint13-0002.png") << "an older one";
   std::string error;
-  const auto names = frontends::save_screenshots(dir_, pc::machine(), &error);
+  const auto names = pc::window::save_screenshots(dir_, pc::machine(), &error);
   ASSERT_TRUE(names) << error;
   EXPECT_EQ(names->frame, "paint13-0003.png");
   EXPECT_EQ(names->four_by_three, "paint13-0003-4x3.png");
   expect_screen(ReadPng(file_bytes(dir_ / names->frame)), 1, 1);
   expect_screen(ReadPng(file_bytes(dir_ / names->four_by_three)), 5, 6);
   EXPECT_EQ(file_bytes(dir_ / "paint13-0002.png").size(), 12u);
-  const auto again = frontends::save_screenshots(dir_, pc::machine(), &error);
+  const auto again = pc::window::save_screenshots(dir_, pc::machine(), &error);
   ASSERT_TRUE(again) << error;
   EXPECT_EQ(again->frame, "paint13-0004.png");
 }

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/screenshot_files.h"
 #include "frontends/script/script_parser.h"
 #include "frontends/script/script_runner.h"
+#include "frontends/sdl/screenshot_files.h"
 #include "platform/frontend.h"
 #include "platform/input_queue.h"
 #include "platform/keyboard.h"
@@ -122,7 +122,7 @@ class ScheduledHost final : public pc::Frontend {
     for (const InputEvent& e : it->second.events) pc::queue_input(e);
     if (it->second.screenshot) {
       std::string error;
-      const auto names = frontends::save_screenshots(folder, pc::machine(), &error);
+      const auto names = pc::window::save_screenshots(folder, pc::machine(), &error);
       ASSERT_TRUE(names) << error;
       recorder->screenshot(kind, names->frame, names->four_by_three);
     }
