@@ -39,12 +39,12 @@ count=$(echo "$files" | wc -l)
 jobs=${PAINT13_TIDY_JOBS:-$(nproc)}
 
 # One clang-tidy a file; each prints its findings in one piece, and only
-# when it has some.
+# when it has some (without the compiler's count of the warnings it hid).
 start=$(date +%s)
 status=0
 echo "$files" | xargs -P "$jobs" -n 1 sh -c '
   if ! out=$("$0" -p "$1" --quiet "$2" 2>&1); then
-    printf "%s\n\n" "$out"
+    printf "%s\n\n" "$out" | sed "/^[0-9]* warnings\{0,1\} generated\.$/d"
     exit 1
   fi' "$tidy" "$build" || status=$?
 elapsed=$(($(date +%s) - start))
