@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display(display_name() + ", SDL: " + SDL_GetError());
   // When no window system answers, SDL falls back to drivers that draw
   // nowhere; unless one of those was asked for, that is no display either.
-  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const std::string_view driver =
+      SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   if (!set("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
     SDL_Quit();
     no_display(display_name());
