@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/dos_file_names.h"
+#include "platform/file_journal.h"
 
 namespace picture_files {
 
@@ -226,7 +227,9 @@ SaveSystemCalls& save_system_calls() {
   return calls;
 }
 
-bool WriteWholeFile(const char* name, const void* data, std::size_t size) {
+namespace {
+
+bool WriteWholeFileOnHost(const char* name, const void* data, std::size_t size) {
   if (name == nullptr) return false;
   const std::optional<std::string> host = pc::host_file_name(name);
   if (!host || host->empty()) return false;
@@ -242,6 +245,12 @@ bool WriteWholeFile(const char* name, const void* data, std::size_t size) {
   // A file that may not be written is not replaced either.
   if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0) return false;
   return ReplaceRegularFile(path, &st, data, size);
+}
+
+}  // namespace
+
+bool WriteWholeFile(const char* name, const void* data, std::size_t size) {
+  return pc::write_whole_file(name, WriteWholeFileOnHost, data, size);
 }
 
 }  // namespace picture_files

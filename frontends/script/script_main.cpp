@@ -11,8 +11,9 @@
 #include <string_view>
 #include <utility>
 
-#include "editor/editor_main.h"
+#include "frontends/common/session_steps.h"
 #include "frontends/common/version.h"
+#include "frontends/script/editor_process.h"
 #include "frontends/script/gif_movie.h"
 #include "frontends/script/script_help.h"
 #include "frontends/script/script_parser.h"
@@ -134,7 +135,11 @@ int main(int argc, char** argv) {
     };
   }
   script::ScriptRunner runner(parsed.commands, std::move(options));
-  pc::set_frontend(&runner);
-  const int status = editor::main();
+  // The steps stand between the machine and the runner, so that undo and
+  // redo can run the editor again from its start.
+  frontends::SessionSteps steps(runner, script::editor_process());
+  runner.set_steps(&steps);
+  pc::set_frontend(&steps);
+  const int status = steps.run();
   pc::terminate(status);
 }

@@ -37,7 +37,7 @@ ScriptRunner::ScriptRunner(const std::vector<Command>& commands, Options options
     std::array<StepKind, 3> kinds;
   };
   using enum StepKind;
-  static constexpr std::array<OpSteps, 16> kSteps{{
+  static constexpr std::array<OpSteps, 18> kSteps{{
       {Op::Move, 1, {Move}},
       {Op::Press, 1, {Down}},
       {Op::Release, 1, {Up}},
@@ -54,6 +54,8 @@ ScriptRunner::ScriptRunner(const std::vector<Command>& commands, Options options
       {Op::Shot, 1, {Shot}},
       {Op::Dump, 1, {Dump}},
       {Op::Pace, 1, {Pace}},
+      {Op::Undo, 1, {Rewind}},
+      {Op::Redo, 1, {Rewind}},
   }};
   static_assert(
       [] {
@@ -226,6 +228,21 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
     case StepKind::Pace:
       session_ms_ = c.count;
       return true;
+
+    case StepKind::Rewind:
+      // Asked for here, carried out when the program comes to rest (or
+      // waits in a prompt); done once it has been, or has lapsed.
+      if (session_ == nullptr) {
+        std::fprintf(stderr, "script: line %d: no session to %s in\n", c.line,
+                     c.op == Op::Undo ? "undo" : "redo");
+        stop(2);
+        return false;
+      }
+      if (first) {
+        session_->request(c.op == Op::Undo ? frontends::Rewind::Undo : frontends::Rewind::Redo);
+        return false;
+      }
+      return !session_->pending();
 
     case StepKind::Shot:
       if (c.now) return write_file(c);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "frontends/common/session_steps.h"
 #include "frontends/script/script_parser.h"
 #include "platform/frontend.h"
 
@@ -40,6 +41,10 @@ class ScriptRunner final : public pc::Frontend {
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
 
+  // The session's steps, which undo and redo go back and forth between
+  // (none: a script stops with status 2 at its first undo or redo).
+  void set_steps(frontends::SessionSteps* steps) { session_ = steps; }
+
   void poll(pc::PollKind kind) override;
   void delay(unsigned ms) override;
   void exiting(int status) override;
@@ -60,7 +65,8 @@ class ScriptRunner final : public pc::Frontend {
     Settle,
     Shot,
     Dump,
-    Pace
+    Pace,
+    Rewind
   };
   struct Step {
     StepKind kind;
@@ -79,6 +85,7 @@ class ScriptRunner final : public pc::Frontend {
   std::vector<Command> commands_;
   std::vector<Step> steps_;
   Options options_;
+  frontends::SessionSteps* session_ = nullptr;
   bool started_ = false;
   bool stopped_ = false;
   bool ended_ = false;

@@ -1,0 +1,267 @@
+// The rests and steps of a session, the inputs and files kept for them, and
+// the runs of the program again from its start that undo and redo are.
+#include "frontends/common/session_steps.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "platform/heap.h"
+#include "platform/machine.h"
+
+namespace frontends {
+
+namespace {
+
+std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
+  return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+template <typename Bytes>
+std::uint64_t hash_bytes(const Bytes& bytes) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+[[noreturn]] void replay_fault(const char* what) {
+  std::fprintf(stderr, "paint13: the program went another way than before (%s)\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+SessionSteps::SessionSteps(pc::Frontend& live, Program program)
+    : live_(live), program_(std::move(program)) {
+  pc::set_file_journal(&journal_);
+  pc::set_input_watcher(this);
+}
+
+SessionSteps::~SessionSteps() {
+  pc::set_file_journal(nullptr);
+  pc::set_input_watcher(nullptr);
+}
+
+int SessionSteps::run() {
+  bool first = true;
+  for (;;) {
+    if (!first) start_again();
+    first = false;
+    try {
+      return program_.main();
+    } catch (const ProgramRestart&) {
+      // Left at a poll to be run again from its start.
+    }
+  }
+}
+
+void SessionSteps::start_again() {
+  pc::reset_machine();
+  pc::heap_release_all();
+  if (program_.fresh_start) program_.fresh_start();
+  journal_.serve_from_start();
+  watch_ = ProgramWatch{};
+  port_ = 0;
+  x2_ = 0;
+  y_ = 0;
+  buttons_ = 0;
+  keys_counted_ = 0;
+  at_rest_ = false;
+  replaying_ = true;
+  replayed_ = 0;
+}
+
+void SessionSteps::request(Rewind rewind) {
+  pending_ = true;
+  requested_ = rewind;
+}
+
+void SessionSteps::poll(pc::PollKind kind) {
+  watch_.saw(kind);
+  if (replaying_) {
+    replay(kind);
+    if (replaying_) return;
+  }
+  at_rest_ = false;
+  if (kind == pc::PollKind::Port60) note_rest(kind);
+  live_.poll(kind);
+  carry_out(kind);
+}
+
+void SessionSteps::delay(unsigned ms) {
+  if (!replaying_) live_.delay(ms);
+}
+
+void SessionSteps::exiting(int status) {
+  if (!replaying_) live_.exiting(status);
+}
+
+void SessionSteps::replay(pc::PollKind kind) {
+  pc::Machine& m = pc::machine();
+  const std::uint64_t poll = m.input_polls;
+  const Rest& target = rests_.back();
+  if (kind == pc::PollKind::Port60 && poll == target.poll) {
+    if (replayed_ != inputs_.size()) replay_fault("inputs left over");
+    go_live();
+    return;
+  }
+  if (poll > target.poll) replay_fault("past its rest");
+  for (; replayed_ < inputs_.size() && inputs_[replayed_].poll <= poll; ++replayed_) {
+    const SeenInput& in = inputs_[replayed_];
+    if (in.poll != poll) replay_fault("an input not read");
+    switch (in.kind) {
+      case SeenInput::Kind::Scan:
+        pc::scan_code(static_cast<std::uint8_t>(in.value));
+        port_ = static_cast<std::uint8_t>(in.value);
+        break;
+      case SeenInput::Kind::Mouse:
+        pc::mouse_move(in.x2 / 2, in.y);
+        for (unsigned b = 0; b < 3; ++b) {
+          const unsigned bit = 1u << b;
+          if (((m.buttons ^ in.value) & bit) == 0) continue;
+          pc::mouse_button(static_cast<pc::MouseButton>(b), (in.value & bit) != 0);
+        }
+        x2_ = in.x2;
+        y_ = in.y;
+        buttons_ = in.value;
+        break;
+      case SeenInput::Kind::Key:
+        if (!pc::push_key(in.value)) replay_fault("a key with no room");
+        keys_counted_ = m.keys_entered;
+        break;
+    }
+  }
+}
+
+void SessionSteps::go_live() {
+  replaying_ = false;
+  if (journal_.served() != journal_.operations().size()) replay_fault("files left over");
+  journal_.keep();
+  checked_inputs_ = inputs_.size();
+  checked_files_ = journal_.operations().size();
+  if (on_resume) on_resume();
+}
+
+int SessionSteps::seen_keys_waiting() const {
+  const int waiting = pc::keys_waiting();
+  const std::uint64_t unseen = pc::machine().keys_entered - keys_counted_;
+  return waiting -
+         static_cast<int>(std::min<std::uint64_t>(unseen, static_cast<std::uint64_t>(waiting)));
+}
+
+std::uint64_t SessionSteps::state_now() const {
+  const pc::Machine& m = pc::machine();
+  std::uint64_t state = hash_bytes(m.vram);
+  state = mix(state, hash_bytes(m.dac));
+  state = mix(state, static_cast<std::uint64_t>(m.mode));
+  if (program_.state_hash) state = program_.state_hash(state);
+  return state;
+}
+
+void SessionSteps::note_rest(pc::PollKind /*kind*/) {
+  at_rest_ = buttons_ == 0 && seen_keys_waiting() == 0;
+  const std::size_t files = journal_.operations().size();
+  const Rest here{pc::machine().input_polls, inputs_.size(), files, 0};
+  if (!started_) {
+    started_ = true;
+    checked_inputs_ = here.inputs;
+    checked_files_ = files;
+    rests_.push_back(here);
+    rests_.back().state = state_now();
+    if (on_step) on_step(0);
+    return;
+  }
+  if (!at_rest_ || (here.inputs == checked_inputs_ && files == checked_files_)) return;
+  checked_inputs_ = here.inputs;
+  checked_files_ = files;
+  const std::uint64_t state = state_now();
+  if (state == rests_.back().state) return;
+  future_.clear();
+  rests_.push_back(here);
+  rests_.back().state = state;
+  if (on_step) on_step(rests_.size() - 1);
+}
+
+void SessionSteps::cut_to_last_rest() {
+  inputs_.resize(rests_.back().inputs);
+  journal_.operations().resize(rests_.back().files);
+}
+
+void SessionSteps::carry_out(pc::PollKind kind) {
+  if (!pending_) return;
+  const bool at_rest = kind == pc::PollKind::Port60 && at_rest_;
+  if (!at_rest && !watch_.waits_for_key()) return;
+  pending_ = false;
+  std::vector<pc::FileOperation>& files = journal_.operations();
+  if (requested_ == Rewind::Undo) {
+    if (at_rest) {
+      // Back before the last step, which can then be redone.
+      if (rests_.size() < 2) return;
+      cut_to_last_rest();
+      const Rest& from = rests_[rests_.size() - 2];
+      Segment step{{inputs_.begin() + static_cast<std::ptrdiff_t>(from.inputs), inputs_.end()},
+                   {files.begin() + static_cast<std::ptrdiff_t>(from.files), files.end()},
+                   rests_.back()};
+      inputs_.resize(from.inputs);
+      files.resize(from.files);
+      rests_.pop_back();
+      future_.push_front(std::move(step));
+    } else {
+      // Back to the rest before the command began.
+      cut_to_last_rest();
+    }
+  } else {
+    if (future_.empty()) return;
+    cut_to_last_rest();
+    Segment step = std::move(future_.front());
+    future_.pop_front();
+    inputs_.insert(inputs_.end(), step.inputs.begin(), step.inputs.end());
+    files.insert(files.end(), step.files.begin(), step.files.end());
+    rests_.push_back(step.rest);
+  }
+  if (on_rewind) on_rewind(requested_, kind);
+  throw ProgramRestart{};
+}
+
+void SessionSteps::reading(pc::PollKind kind) {
+  if (replaying_) return;
+  const pc::Machine& m = pc::machine();
+  const std::uint64_t poll = m.input_polls;
+  switch (kind) {
+    case pc::PollKind::Port60:
+      if (m.port60 != port_) {
+        port_ = m.port60;
+        inputs_.push_back({poll, port_, 0, 0, SeenInput::Kind::Scan});
+      }
+      break;
+    case pc::PollKind::Mouse:
+      if (m.mouse_x2 != x2_ || m.mouse_y != y_ || m.buttons != buttons_) {
+        x2_ = static_cast<std::int16_t>(m.mouse_x2);
+        y_ = static_cast<std::uint8_t>(m.mouse_y);
+        buttons_ = m.buttons;
+        inputs_.push_back({poll, buttons_, x2_, y_, SeenInput::Kind::Mouse});
+      }
+      break;
+    case pc::PollKind::KeyStatus:
+    case pc::PollKind::KeyRead: {
+      // The keys that entered since the last look are the newest in the
+      // buffer, oldest first.
+      const auto waiting = static_cast<std::uint64_t>(pc::keys_waiting());
+      const std::uint64_t fresh = std::min(m.keys_entered - keys_counted_, waiting);
+      const int span = pc::kKeyBufferEnd - pc::kKeyBufferStart;
+      const std::uint16_t tail = pc::peekw(pc::kKeyTail);
+      for (std::uint64_t i = fresh; i > 0; --i) {
+        const int offset = pc::kKeyBufferStart +
+                           (tail - pc::kKeyBufferStart - 2 * static_cast<int>(i) + 2 * span) % span;
+        const std::uint16_t word = pc::peekw(pc::kBdaBase + static_cast<std::uint32_t>(offset));
+        inputs_.push_back({poll, word, 0, 0, SeenInput::Kind::Key});
+      }
+      keys_counted_ = m.keys_entered;
+      break;
+    }
+  }
+  if (watcher_ != nullptr) watcher_->reading(kind);
+}
+
+}  // namespace frontends

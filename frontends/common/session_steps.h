@@ -1,0 +1,156 @@
+// The steps of a session, and going back and forth between them (undo and
+// redo) by running the program again from its start.
+//
+// The program is at rest when it starts a pass of its event loop with no
+// button held and no key waiting that it has seen: no prompt or message is
+// open then. A step is everything from one rest to the next that changes
+// what the rest shows: display memory, the DAC, and the program's state
+// that the front end can read (the canvas, the painting colour, the
+// format). A click on nothing, a key the loop ignores or a move of the
+// pointer is no step.
+//
+// SessionSteps stands between the machine and the front end (it is the
+// machine's front end, and hands every poll, delay and end on to the live
+// one) and watches every read of the program's inputs. It keeps what the
+// program saw (each change of port 60h, of the mouse, each key word, at
+// the poll that saw it: 16 bytes each) and its file operations with the
+// bytes it read (platform/file_journal.h). To go to another rest it leaves
+// the running program (ProgramRestart, thrown out of a poll), puts the
+// machine, the heap and the program's globals back as a process start
+// leaves them, and runs the program again from its start on the inputs
+// kept, up to that rest, with nothing presented and the files served from
+// the journal; there the live front end takes over again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "frontends/common/program_watch.h"
+#include "platform/file_journal.h"
+#include "platform/frontend.h"
+#include "platform/input_queue.h"
+
+namespace frontends {
+
+// Thrown out of a poll to leave the running program; run() catches it.
+struct ProgramRestart {};
+
+enum class Rewind : std::uint8_t { Undo, Redo };
+
+class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
+ public:
+  // The program: its entry, what a process start does to its globals (run
+  // after the machine and the heap are reset), and its state at a rest
+  // beyond the machine's, mixed into a hash.
+  struct Program {
+    std::function<int()> main;
+    std::function<void()> fresh_start;
+    std::function<std::uint64_t(std::uint64_t)> state_hash;
+  };
+
+  // A change the program saw, at the poll that saw it.
+  struct SeenInput {
+    enum class Kind : std::uint8_t { Scan, Mouse, Key };
+    std::uint64_t poll = 0;   // the machine's input_polls at the read
+    std::uint16_t value = 0;  // Scan: the byte; Mouse: the buttons; Key: the key word
+    std::int16_t x2 = 0;      // Mouse: as the driver reports it, 0-639
+    std::uint8_t y = 0;       // Mouse: 0-199
+    Kind kind = Kind::Scan;
+  };
+  static_assert(sizeof(SeenInput) <= 16);
+
+  struct Rest {
+    std::uint64_t poll = 0;   // the read of port 60h that starts its pass
+    std::size_t inputs = 0;   // inputs seen before it
+    std::size_t files = 0;    // file operations made before it
+    std::uint64_t state = 0;  // the hash of what it shows
+  };
+
+  SessionSteps(pc::Frontend& live, Program program);
+  ~SessionSteps() override;
+  SessionSteps(const SessionSteps&) = delete;
+  SessionSteps& operator=(const SessionSteps&) = delete;
+
+  // Runs the program until it ends, again from its start at every rewind;
+  // its status.
+  int run();
+
+  // Asks to go back a step (Undo) or forward again (Redo). Carried out at
+  // the first poll where it can be: at rest (back before the last step,
+  // or forward one), or while a prompt or message waits for a key (back to
+  // the rest before the command began); while a button is held it waits.
+  // Nothing to undo or redo: the request lapses.
+  void request(Rewind rewind);
+  bool pending() const { return pending_; }
+
+  // Told of each read while the program runs live (the session recorder).
+  void set_watcher(pc::InputWatcher* watcher) { watcher_ = watcher; }
+  // Told when a rewind is carried out, before the program is left: the
+  // poll it is carried out at.
+  std::function<void(Rewind rewind, pc::PollKind kind)> on_rewind;
+  // Told when the program goes on live again from the rest it was taken to.
+  std::function<void()> on_resume;
+  // Told when a rest that ends a step is reached, with its number.
+  std::function<void(std::size_t rest)> on_step;
+
+  // The rests of the session so far (the first: the first pass), the one
+  // the program is at or past, and how many steps could be redone.
+  const std::vector<Rest>& rests() const { return rests_; }
+  std::size_t redoable() const { return future_.size(); }
+  bool replaying() const { return replaying_; }
+  std::size_t inputs_kept() const { return inputs_.size(); }
+  const pc::FileJournal& files() const { return journal_; }
+
+  void poll(pc::PollKind kind) override;
+  void delay(unsigned ms) override;
+  void exiting(int status) override;
+  void reading(pc::PollKind kind) override;
+
+ private:
+  struct Segment {
+    std::vector<SeenInput> inputs;
+    std::vector<pc::FileOperation> files;
+    Rest rest;
+  };
+
+  void start_again();
+  void replay(pc::PollKind kind);
+  void go_live();
+  void note_rest(pc::PollKind kind);
+  std::uint64_t state_now() const;
+  int seen_keys_waiting() const;
+  void carry_out(pc::PollKind kind);
+  void cut_to_last_rest();
+
+  pc::Frontend& live_;
+  Program program_;
+  pc::InputWatcher* watcher_ = nullptr;
+  pc::FileJournal journal_;
+  ProgramWatch watch_;
+
+  std::vector<SeenInput> inputs_;
+  std::vector<Rest> rests_;
+  std::deque<Segment> future_;  // the steps that could be redone, the next first
+
+  bool started_ = false;  // the first pass has come
+  bool pending_ = false;
+  Rewind requested_ = Rewind::Undo;
+  bool at_rest_ = false;  // this poll starts a pass at rest
+  std::size_t checked_inputs_ = 0;
+  std::size_t checked_files_ = 0;
+
+  bool replaying_ = false;
+  std::size_t replayed_ = 0;  // inputs applied so far in a replay
+
+  // What the program saw last.
+  std::uint8_t port_ = 0;
+  std::int16_t x2_ = 0;
+  std::uint8_t y_ = 0;
+  std::uint16_t buttons_ = 0;
+  std::uint64_t keys_counted_ = 0;  // of the machine's keys_entered
+};
+
+}  // namespace frontends
