@@ -1,8 +1,12 @@
 // paint13-script --movie OUT.gif: the session as an animated GIF, written
 // with giflib as the run goes. 320 x 200 with the DAC as the global
 // palette; the screen is looked at every time the program polls its
-// inputs, and each change becomes one frame holding only the rectangle
-// that changed (drawn over the frames before it).
+// inputs, and each change becomes one frame drawn over the frames before
+// it. A frame holds only what changed: one image for each part of the
+// screen where pixels changed (a cell painted in the magnified canvas and
+// its pixel in the preview are two), the pixels in its rectangle that did
+// not change left transparent. The images of a frame but its last have no
+// delay; the last carries the frame's.
 //
 // Time: a recorded script carries the session's pace in its "# t=MS"
 // lines, and the movie follows it, each pause longer than 2 s shortened to
@@ -17,6 +21,7 @@
 
 #include "platform/machine.h"
 
+struct ColorMapObject;
 struct GifFileType;
 
 namespace script {
@@ -38,7 +43,9 @@ class GifMovie {
   // Writes the last frame and closes the file; false if anything failed.
   bool close(std::string* error);
 
+  // Frames written, and the GIF images that hold them.
   std::size_t frames_written() const { return frames_; }
+  std::size_t images_written() const { return images_; }
 
  private:
   struct Screen {
@@ -51,6 +58,11 @@ class GifMovie {
   void take(const pc::Machine& m);
   // Writes the open frame, shown for `delay_cs` hundredths of a second.
   void write_open(std::uint64_t delay_cs);
+  // One image of the open frame: its rectangle (corners included), every
+  // pixel as it is or, with `changes_only`, those that differ from
+  // `written_` and the rest transparent.
+  bool write_image(int left, int top, int right, int bottom, bool changes_only,
+                   std::uint64_t delay_cs, const ColorMapObject* local_map);
   void fail(const char* what);
 
   bool paced_;
@@ -65,7 +77,9 @@ class GifMovie {
   std::uint64_t open_cs_ = 0;  // when it starts
   bool have_written_ = false;
   Screen written_;  // what the frames written so far show
+  std::array<std::uint8_t, 768> global_dac_{};  // the palette of the first frame
   std::size_t frames_ = 0;
+  std::size_t images_ = 0;
 };
 
 }  // namespace script
