@@ -199,6 +199,12 @@ std::vector<Box> changed_boxes(const std::uint8_t* now, const std::uint8_t* befo
   return boxes;
 }
 
+// An image may take a palette of just the colours it uses: its LZW codes
+// then start narrower than the 9 bits of 256 colours, which pays for the
+// palette (3 bytes a colour, 2, 4, 8 or 16 of them) from about this many
+// pixels on. More colours keep the global palette.
+constexpr std::array<long, 5> kSmallMapMinPixels = {16, 16, 256, 512, 1024};  // by bits
+
 }  // namespace
 
 GifMovie::~GifMovie() {
@@ -319,6 +325,25 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
     const auto unused = std::find(used.begin(), used.end(), false);
     if (unused != used.end()) transparent = static_cast<int>(unused - used.begin());
   }
+  image_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  GifPixelType* out = image_.data();
+  for (int y = top; y <= bottom; ++y, out += w) {
+    const std::uint8_t* const row = now + y * kWidth + left;
+    if (transparent == NO_TRANSPARENT_COLOR) {
+      std::copy(row, row + w, out);
+      continue;
+    }
+    // An unchanged pixel of the colour just written to its left is
+    // written as it is: the run goes on.
+    const std::uint8_t* const old = before + y * kWidth + left;
+    const auto t = static_cast<GifPixelType>(transparent);
+    GifPixelType last = t;
+    for (int x = 0; x < w; ++x) {
+      last = row[x] != old[x] || row[x] == last ? row[x] : t;
+      out[x] = last;
+    }
+  }
+  ColorMapObject* small = small_map(w, h, &transparent);
 
   GraphicsControlBlock gcb{};
   gcb.DisposalMode = DISPOSE_DO_NOT;
@@ -327,23 +352,18 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
   gcb.TransparentColor = transparent;
   GifByteType extension[4];
   const std::size_t length = EGifGCBToExtension(&gcb, extension);
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
-      GIF_ERROR) {
+  bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) !=
+            GIF_ERROR;
+  if (!ok) {
+    GifFreeMapObject(small);
     fail("frame delay");
     return false;
   }
-  bool ok = EGifPutImageDesc(gif_, left, top, w, h, false, local_map) != GIF_ERROR;
-  std::array<GifPixelType, kWidth> line{};
-  for (int y = top; ok && y <= bottom; ++y) {
-    const std::uint8_t* const row = now + y * kWidth + left;
-    if (transparent == NO_TRANSPARENT_COLOR) {
-      std::copy(row, row + w, line.begin());
-    } else {
-      const std::uint8_t* const old = before + y * kWidth + left;
-      const auto t = static_cast<GifPixelType>(transparent);
-      for (int x = 0; x < w; ++x) line[x] = row[x] != old[x] ? row[x] : t;
-    }
-    ok = EGifPutLine(gif_, line.data(), w) != GIF_ERROR;
+  ok = EGifPutImageDesc(gif_, left, top, w, h, false, small != nullptr ? small : local_map) !=
+       GIF_ERROR;
+  GifFreeMapObject(small);
+  for (int y = 0; ok && y < h; ++y) {
+    ok = EGifPutLine(gif_, image_.data() + static_cast<std::ptrdiff_t>(y) * w, w) != GIF_ERROR;
   }
   if (!ok) {
     fail("frame");
@@ -351,6 +371,36 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
   }
   ++images_;
   return true;
+}
+
+ColorMapObject* GifMovie::small_map(int w, int h, int* transparent) {
+  const long pixels = static_cast<long>(w) * h;
+  if (pixels < kSmallMapMinPixels.front()) return nullptr;
+  std::array<int, 256> slot;
+  slot.fill(-1);
+  int colours = 0;
+  for (const GifPixelType p : image_) {
+    if (slot[p] >= 0) continue;
+    slot[p] = colours++;
+    if (colours > 1 << (kSmallMapMinPixels.size() - 1)) return nullptr;
+  }
+  const int bits = GifBitSize(colours);
+  if (pixels < kSmallMapMinPixels[static_cast<std::size_t>(bits)]) return nullptr;
+  GifColorType entries[256]{};
+  for (int i = 0; i < 256; ++i) {
+    if (slot[i] < 0) continue;
+    entries[slot[i]] = {frontends::dac_to_8bit(open_.dac[3 * i]),
+                        frontends::dac_to_8bit(open_.dac[3 * i + 1]),
+                        frontends::dac_to_8bit(open_.dac[3 * i + 2])};
+  }
+  ColorMapObject* small = GifMakeMapObject(1 << bits, entries);
+  if (small == nullptr) return nullptr;
+  for (GifPixelType& p : image_) p = static_cast<GifPixelType>(slot[p]);
+  if (*transparent != NO_TRANSPARENT_COLOR) {
+    // When no pixel of the image is transparent, none is said to be.
+    *transparent = slot[*transparent] >= 0 ? slot[*transparent] : NO_TRANSPARENT_COLOR;
+  }
+  return small;
 }
 
 bool GifMovie::close(std::string* error) {

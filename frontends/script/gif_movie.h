@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -63,6 +64,10 @@ class GifMovie {
   // `written_` and the rest transparent.
   bool write_image(int left, int top, int right, int bottom, bool changes_only,
                    std::uint64_t delay_cs, const ColorMapObject* local_map);
+  // A palette of just the colours of the image in `image_`, when that
+  // makes the image smaller; the image and `transparent` then index it.
+  // Null otherwise.
+  ColorMapObject* small_map(int w, int h, int* transparent);
   void fail(const char* what);
 
   bool paced_;
@@ -80,6 +85,7 @@ class GifMovie {
   std::array<std::uint8_t, 768> global_dac_{};  // the palette of the first frame
   std::size_t frames_ = 0;
   std::size_t images_ = 0;
+  std::vector<std::uint8_t> image_;  // the image being written, row after row
 };
 
 }  // namespace script
