@@ -1,18 +1,37 @@
 #!/usr/bin/env python3
-"""Writes a paced session for paint13-script, as paint13 --record would:
-clicks on cells and on both colour bars, drags over the canvas, moves, and
-New with typed sizes, at a human pace with a few long pauses ("# t=MS").
-It is the kind of session bench/movie_bench.cpp replays, for the movie's
-figures measured on whole processes (bench/side_by_side.sh).
+"""Writes a paced session for paint13-script, as paint13 --record would,
+at a human pace ("# t=MS"), for the movie's figures measured on whole
+processes (bench/side_by_side.sh). Two kinds, as bench/movie_bench.cpp
+replays them:
 
-    movie_session.py EVENTS SEED OUT.script
+  painting  EVENTS clicks on cells of the canvas, a colour picked on the
+            colour bar before about one in ten;
+  mixed     EVENTS events: clicks on cells and both colour bars, drags over
+            the canvas, moves, and New with typed sizes, a few long pauses.
+
+    movie_session.py KIND EVENTS SEED OUT.script
 """
 
 import random
 import sys
 
 
-def session(events, seed):
+def painting(events, seed):
+    rng = random.Random(seed)
+    pick = rng.randrange
+    lines = []
+    t = 0
+    for _ in range(events):
+        t += 200 + pick(400)
+        if pick(10) == 0:
+            lines.append("# t=%d\nclick %d %d\npasses 2\n" % (t, 255 + pick(64), 135 + pick(64)))
+            t += 200
+        lines.append("# t=%d\nclick %d %d\npasses 2\n" % (t, 4 * pick(20) + 1, 4 * pick(20) + 1))
+    lines.append("passes 5\nkeyword e\n")
+    return "".join(lines)
+
+
+def mixed(events, seed):
     rng = random.Random(seed)
     pick = rng.randrange
     lines = []
@@ -62,10 +81,11 @@ def session(events, seed):
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit("usage: movie_session.py EVENTS SEED OUT.script")
-    with open(sys.argv[3], "w", encoding="ascii") as out:
-        out.write(session(int(sys.argv[1]), int(sys.argv[2])))
+    kinds = {"painting": painting, "mixed": mixed}
+    if len(sys.argv) != 5 or sys.argv[1] not in kinds:
+        sys.exit("usage: movie_session.py painting|mixed EVENTS SEED OUT.script")
+    with open(sys.argv[4], "w", encoding="ascii") as out:
+        out.write(kinds[sys.argv[1]](int(sys.argv[2]), int(sys.argv[3])))
 
 
 if __name__ == "__main__":

@@ -193,7 +193,8 @@ Rgb AsRgb(const Screen& screen, const Dac& dac = pc::default_vga_palette()) {
       return ::testing::AssertionFailure()
              << "first difference at (" << pixel % 320 << ", " << pixel / 320 << "): expected "
              << int{expected[p]} << "," << int{expected[p + 1]} << "," << int{expected[p + 2]}
-             << ", got " << int{actual[p]} << "," << int{actual[p + 1]} << "," << int{actual[p + 2]};
+             << ", got " << int{actual[p]} << "," << int{actual[p + 1]} << ","
+             << int{actual[p + 2]};
     }
   }
   return ::testing::AssertionSuccess();
@@ -297,7 +298,8 @@ void ExpectFrames(const Movie& movie, const std::vector<ExpectedFrame>& expected
           if (image.pixels[static_cast<std::size_t>(y * image.width + x)] != image.transparent) {
             continue;
           }
-          const std::size_t p = static_cast<std::size_t>((image.top + y) * 320 + image.left + x) * 3;
+          const std::size_t p =
+              static_cast<std::size_t>((image.top + y) * 320 + image.left + x) * 3;
           ASSERT_TRUE(std::equal(&rgb[p], &rgb[p] + 3, &before[p]))
               << "image " << i << " leaves (" << image.left + x << ", " << image.top + y
               << ") transparent, where frame " << f << " has another colour";
@@ -487,8 +489,8 @@ TEST(Movie, HasAFrameForEachChangeFromTheStartUpScreenToTheFinalOne) {
   EXPECT_EQ(std::make_pair(square.left, square.top), std::make_pair(12, 12));
   EXPECT_EQ(std::make_pair(square.width, square.height), std::make_pair(3, 3));
 
-  EXPECT_TRUE(SameRgb(AsRgb(ExpectedEditorScreen(CanvasModel::Filled(20, 20))),
-                      movie.frames.front().rgb))
+  EXPECT_TRUE(
+      SameRgb(AsRgb(ExpectedEditorScreen(CanvasModel::Filled(20, 20))), movie.frames.front().rgb))
       << "the first frame is the start-up screen";
   EXPECT_TRUE(SameRgb(AsRgb(ExpectedEditorScreen(Painted({{{2, 3}, 17}}))), movie.frames[1].rgb));
   EXPECT_TRUE(SameRgb(AsRgb(ExpectedEditorScreen(Painted({{{2, 3}, 17}, {{3, 3}, 17}}))),
@@ -614,8 +616,8 @@ TEST(Movie, AnotherWriterKeepsItsFrames) {
   if (::access("/usr/bin/gifsicle", X_OK) != 0) GTEST_SKIP() << "gifsicle is not installed";
   ScratchDir dir;
   WritePaintingMovie(dir);
-  const std::string command = "/usr/bin/gifsicle -O3 '" + (dir / "movie.gif").string() +
-                              "' -o '" + (dir / "again.gif").string() + "'";
+  const std::string command = "/usr/bin/gifsicle -O3 '" + (dir / "movie.gif").string() + "' -o '" +
+                              (dir / "again.gif").string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const Movie ours = ReadMovie(dir / "movie.gif");
   const Movie again = ReadMovie(dir / "again.gif");

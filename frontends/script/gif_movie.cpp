@@ -59,10 +59,30 @@ long box_cost(const Box& b) {
   return kImageBytes + b.changed + (area - b.changed) / kTransparentPerByte;
 }
 
-// The changed pixels of each tile, and where in the tile they lie.
+// The changed pixels of the tiles, and where in each tile they lie; only
+// the changed tiles are filled in (`changed` says which), and the sums
+// only for the rows of tiles that `add_sums` was given.
 struct TileChanges {
+  std::array<bool, kTilesX * kTilesY> changed{};
   std::array<Box, kTilesX * kTilesY> tiles;
-  std::array<long, (kTilesX + 1) * (kTilesY + 1)> sums{};  // changed pixels above-left
+  std::vector<int> list;  // the changed tiles, in reading order
+  // Changed pixels in the tiles above and to the left of a tile corner.
+  std::array<long, (kTilesX + 1) * (kTilesY + 1)> sums;
+
+  static int corner(int tx, int ty) { return ty * (kTilesX + 1) + tx; }
+
+  void add_sums(int top, int bottom) {
+    std::fill_n(&sums[corner(0, top)], kTilesX + 1, 0L);
+    for (int ty = top; ty <= bottom; ++ty) {
+      long row = 0;
+      sums[corner(0, ty + 1)] = 0;
+      for (int tx = 0; tx < kTilesX; ++tx) {
+        const int at = ty * kTilesX + tx;
+        if (changed[at]) row += tiles[at].changed;
+        sums[corner(tx + 1, ty + 1)] = sums[corner(tx + 1, ty)] + row;
+      }
+    }
+  }
 
   // Changed pixels in the tiles that the rectangle touches.
   long changed_in(const Box& b) const {
@@ -70,8 +90,8 @@ struct TileChanges {
     const int ty0 = b.top / kTile;
     const int tx1 = b.right / kTile + 1;
     const int ty1 = b.bottom / kTile + 1;
-    const auto at = [](int tx, int ty) { return ty * (kTilesX + 1) + tx; };
-    return sums[at(tx1, ty1)] - sums[at(tx0, ty1)] - sums[at(tx1, ty0)] + sums[at(tx0, ty0)];
+    return sums[corner(tx1, ty1)] - sums[corner(tx0, ty1)] - sums[corner(tx1, ty0)] +
+           sums[corner(tx0, ty0)];
   }
 };
 
@@ -99,13 +119,11 @@ WordDiff word_diff(std::uint64_t x) {
 // right; empty when nothing changed.
 std::vector<Box> changed_boxes(const std::uint8_t* now, const std::uint8_t* before) {
   TileChanges t;
-  for (Box& b : t.tiles) b = {kWidth, kHeight, -1, -1, 0};
-  bool any = false;
+  t.list.reserve(64);
   for (int y = 0; y < kHeight; ++y) {
     const std::uint8_t* const a = now + y * kWidth;
     const std::uint8_t* const b = before + y * kWidth;
     if (std::memcmp(a, b, kWidth) == 0) continue;
-    any = true;
     for (int tx = 0; tx < kTilesX; ++tx) {
       std::uint64_t wa = 0;
       std::uint64_t wb = 0;
@@ -113,7 +131,13 @@ std::vector<Box> changed_boxes(const std::uint8_t* now, const std::uint8_t* befo
       std::memcpy(&wb, b + tx * kTile, kTile);
       if (wa == wb) continue;
       const WordDiff d = word_diff(wa ^ wb);
-      Box& tile = t.tiles[(y / kTile) * kTilesX + tx];
+      const int at = (y / kTile) * kTilesX + tx;
+      Box& tile = t.tiles[at];
+      if (!t.changed[at]) {
+        t.changed[at] = true;
+        t.list.push_back(at);
+        tile = {kWidth, kHeight, -1, -1, 0};
+      }
       tile.left = std::min(tile.left, tx * kTile + d.first);
       tile.right = std::max(tile.right, tx * kTile + d.last);
       tile.top = std::min(tile.top, y);
@@ -122,20 +146,14 @@ std::vector<Box> changed_boxes(const std::uint8_t* now, const std::uint8_t* befo
     }
   }
   std::vector<Box> boxes;
-  if (!any) return boxes;
-  for (int ty = 0; ty < kTilesY; ++ty) {
-    for (int tx = 0; tx < kTilesX; ++tx) {
-      const int at = (ty + 1) * (kTilesX + 1) + tx + 1;
-      t.sums[at] = t.tiles[ty * kTilesX + tx].changed + t.sums[at - 1] +
-                   t.sums[at - (kTilesX + 1)] - t.sums[at - (kTilesX + 1) - 1];
-    }
-  }
+  if (t.list.empty()) return boxes;
+  std::sort(t.list.begin(), t.list.end());
 
   // The parts: changed tiles joined through their neighbours.
   std::array<bool, kTilesX * kTilesY> seen{};
   std::vector<int> stack;
-  for (int start = 0; start < kTilesX * kTilesY; ++start) {
-    if (seen[start] || t.tiles[start].changed == 0) continue;
+  for (const int start : t.list) {
+    if (seen[start]) continue;
     Box part = t.tiles[start];
     seen[start] = true;
     stack.assign(1, start);
@@ -147,18 +165,20 @@ std::vector<Box> changed_boxes(const std::uint8_t* now, const std::uint8_t* befo
       for (int ny = std::max(ty - 1, 0); ny <= std::min(ty + 1, kTilesY - 1); ++ny) {
         for (int nx = std::max(tx - 1, 0); nx <= std::min(tx + 1, kTilesX - 1); ++nx) {
           const int next = ny * kTilesX + nx;
-          if (seen[next] || t.tiles[next].changed == 0) continue;
+          if (seen[next] || !t.changed[next]) continue;
           seen[next] = true;
           const Box& tile = t.tiles[next];
           part = {std::min(part.left, tile.left), std::min(part.top, tile.top),
-                  std::max(part.right, tile.right), std::max(part.bottom, tile.bottom), 0};
+                  std::max(part.right, tile.right), std::max(part.bottom, tile.bottom),
+                  part.changed + tile.changed};
           stack.push_back(next);
         }
       }
     }
-    part.changed = t.changed_in(part);
     boxes.push_back(part);
   }
+  if (boxes.size() == 1) return boxes;
+  t.add_sums(t.list.front() / kTilesX, t.list.back() / kTilesX);
 
   const auto merged = [&t](const Box& a, const Box& b) {
     Box m{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -234,13 +254,13 @@ void GifMovie::fail(const char* what) {
 }
 
 bool GifMovie::same_as_open(const pc::Machine& m) const {
-  return std::memcmp(open_.pixels.data(), m.vram.data(), pc::kScreenBytes) == 0 &&
-         open_.dac == m.dac;
+  return std::memcmp(open_->pixels.data(), m.vram.data(), pc::kScreenBytes) == 0 &&
+         open_->dac == m.dac;
 }
 
 void GifMovie::take(const pc::Machine& m) {
-  std::memcpy(open_.pixels.data(), m.vram.data(), pc::kScreenBytes);
-  open_.dac = m.dac;
+  std::memcpy(open_->pixels.data(), m.vram.data(), pc::kScreenBytes);
+  open_->dac = m.dac;
 }
 
 void GifMovie::poll(const pc::Machine& m, std::uint64_t session_ms) {
@@ -268,25 +288,25 @@ void GifMovie::poll(const pc::Machine& m, std::uint64_t session_ms) {
 void GifMovie::write_open(std::uint64_t delay_cs) {
   if (gif_ == nullptr || !failed_.empty()) return;
   if (!have_written_) {
-    ColorMapObject* map = colour_map(open_.dac);
+    ColorMapObject* map = colour_map(open_->dac);
     const bool ok =
         map != nullptr && EGifPutScreenDesc(gif_, kWidth, kHeight, 8, 0, map) != GIF_ERROR;
     GifFreeMapObject(map);
     if (!ok) return fail("screen");
-    global_dac_ = open_.dac;
+    global_dac_ = open_->dac;
   }
   // A palette other than the first one goes with every image it colours.
   ColorMapObject* local = nullptr;
-  if (open_.dac != global_dac_) {
-    local = colour_map(open_.dac);
+  if (open_->dac != global_dac_) {
+    local = colour_map(open_->dac);
     if (local == nullptr) return fail("frame");
   }
   bool ok = true;
-  if (!have_written_ || open_.dac != written_.dac) {
+  if (!have_written_ || open_->dac != written_->dac) {
     // The first frame, or every pixel shows through the new colours.
     ok = write_image(0, 0, kWidth - 1, kHeight - 1, false, delay_cs, local);
   } else {
-    const std::vector<Box> boxes = changed_boxes(open_.pixels.data(), written_.pixels.data());
+    const std::vector<Box> boxes = changed_boxes(open_->pixels.data(), written_->pixels.data());
     if (boxes.empty()) {
       // The screen came back within the frame: one pixel, as it is,
       // carries the delay.
@@ -294,13 +314,15 @@ void GifMovie::write_open(std::uint64_t delay_cs) {
     }
     for (std::size_t i = 0; ok && i < boxes.size(); ++i) {
       const Box& b = boxes[i];
-      ok = write_image(b.left, b.top, b.right, b.bottom, true,
-                       i + 1 == boxes.size() ? delay_cs : 0, local);
+      ok = write_image(b.left, b.top, b.right, b.bottom, true, i + 1 == boxes.size() ? delay_cs : 0,
+                       local);
     }
   }
   GifFreeMapObject(local);
   if (!ok) return;
-  written_ = open_;
+  // What was open is what the frames show now; the next screen taken goes
+  // into the other buffer.
+  std::swap(open_, written_);
   have_written_ = true;
   ++frames_;
 }
@@ -309,8 +331,8 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
                            std::uint64_t delay_cs, const ColorMapObject* local_map) {
   const int w = right - left + 1;
   const int h = bottom - top + 1;
-  const std::uint8_t* const now = open_.pixels.data();
-  const std::uint8_t* const before = written_.pixels.data();
+  const std::uint8_t* const now = open_->pixels.data();
+  const std::uint8_t* const before = written_->pixels.data();
   // The transparent index: a colour no changed pixel of the rectangle
   // takes. An unchanged pixel of that colour may be written either way.
   int transparent = NO_TRANSPARENT_COLOR;
@@ -365,6 +387,12 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
   for (int y = 0; ok && y < h; ++y) {
     ok = EGifPutLine(gif_, image_.data() + static_cast<std::ptrdiff_t>(y) * w, w) != GIF_ERROR;
   }
+  // giflib keeps its copy of an image's palette until the next image
+  // that has one; nothing reads it after the image's last line.
+  if (gif_->Image.ColorMap != nullptr) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   if (!ok) {
     fail("frame");
     return false;
@@ -389,9 +417,9 @@ ColorMapObject* GifMovie::small_map(int w, int h, int* transparent) {
   GifColorType entries[256]{};
   for (int i = 0; i < 256; ++i) {
     if (slot[i] < 0) continue;
-    entries[slot[i]] = {frontends::dac_to_8bit(open_.dac[3 * i]),
-                        frontends::dac_to_8bit(open_.dac[3 * i + 1]),
-                        frontends::dac_to_8bit(open_.dac[3 * i + 2])};
+    entries[slot[i]] = {frontends::dac_to_8bit(open_->dac[3 * i]),
+                        frontends::dac_to_8bit(open_->dac[3 * i + 1]),
+                        frontends::dac_to_8bit(open_->dac[3 * i + 2])};
   }
   ColorMapObject* small = GifMakeMapObject(1 << bits, entries);
   if (small == nullptr) return nullptr;
