@@ -2,7 +2,7 @@
 // GIF: a recorded-looking session of 10,000 events (clicks on cells and
 // both colour bars, drags, moves, New with typed sizes, at a human pace
 // with a few long pauses), and a painting session of 1,027 clicks on cells
-// with a colour picked before about one in ten (1,001 frames). The
+// with a colour picked before about one in ten (992 frames). The
 // difference is the time to write the movie (looking at the screen at
 // every poll, and the GIF's frames); its size in bytes, its frames and
 // images and the program's polls are reported as counters.
