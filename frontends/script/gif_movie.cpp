@@ -65,7 +65,7 @@ long box_cost(const Box& b) {
 struct TileChanges {
   std::array<bool, kTilesX * kTilesY> changed{};
   std::array<Box, kTilesX * kTilesY> tiles;
-  std::vector<int> list;  // the changed tiles, in reading order
+  std::vector<int> list;  // the changed tiles (put in reading order once all are found)
   // Changed pixels in the tiles above and to the left of a tile corner.
   std::array<long, (kTilesX + 1) * (kTilesY + 1)> sums;
 

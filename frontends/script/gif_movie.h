@@ -61,7 +61,9 @@ class GifMovie {
   void write_open(std::uint64_t delay_cs);
   // One image of the open frame: its rectangle (corners included), every
   // pixel as it is or, with `changes_only`, those that differ from
-  // `written_` and the rest transparent.
+  // `written_` (and unchanged ones that go on a run of their colour), the
+  // rest transparent; through `local_map`, the DAC when it is not the
+  // first frame's palette, or a palette of the image's own colours.
   bool write_image(int left, int top, int right, int bottom, bool changes_only,
                    std::uint64_t delay_cs, const ColorMapObject* local_map);
   // A palette of just the colours of the image in `image_`, when that
