@@ -385,10 +385,11 @@ TEST(MovieFrames, AreTheScreensOfTheSessionFrameByFrame) {
   // The test's own sense: the session has changes in the same hundredth
   // and a pause, so its frames are fewer than its steps.
   EXPECT_LT(movie.frames.size(), steps.size());
-  EXPECT_GT(movie.images.size(), movie.frames.size()) << "no frame of several images";
+  EXPECT_EQ(movie.images.size(), movie.frames.size())
+      << "one image a frame, so that every viewer keeps the session's pace";
 }
 
-TEST(MovieFrames, FarApartChangesAreSeparateImagesAndNearOnesOne) {
+TEST(MovieFrames, FarApartChangesAreOneImageWithTheRestTransparent) {
   ScratchDir dir;
   const Screen start = ExpectedEditorScreen(Painted({}));
   const Screen painted = ExpectedEditorScreen(Painted({{{3, 3}, 17}}));
@@ -403,17 +404,17 @@ TEST(MovieFrames, FarApartChangesAreSeparateImagesAndNearOnesOne) {
   ASSERT_EQ(movie.frames.size(), 3u);
 
   // The painted cell (3, 3), the square (12, 12)-(14, 14), and its pixel
-  // (205, 3) in the preview: two images, the preview's first.
+  // (205, 3) in the preview: one image around both, the frame's delay on
+  // it, what lies between them transparent or as it was.
   const Shown& paint = movie.frames[1];
-  ASSERT_EQ(paint.images, 2u);
-  const Image& pixel = movie.images[paint.first_image];
-  const Image& square = movie.images[paint.first_image + 1];
-  EXPECT_EQ(std::make_pair(pixel.left, pixel.top), std::make_pair(205, 3));
-  EXPECT_EQ(std::make_pair(pixel.width, pixel.height), std::make_pair(1, 1));
-  EXPECT_EQ(std::make_pair(square.left, square.top), std::make_pair(12, 12));
-  EXPECT_EQ(std::make_pair(square.width, square.height), std::make_pair(3, 3));
-  EXPECT_EQ(pixel.delay_cs, 0);
-  EXPECT_EQ(square.delay_cs, 20) << "the frame's delay on its last image";
+  ASSERT_EQ(paint.images, 1u);
+  const Image& both_parts = movie.images[paint.first_image];
+  EXPECT_EQ(std::make_pair(both_parts.left, both_parts.top), std::make_pair(12, 3));
+  EXPECT_EQ(std::make_pair(both_parts.width, both_parts.height), std::make_pair(194, 12));
+  EXPECT_EQ(both_parts.delay_cs, 20);
+  ASSERT_NE(both_parts.transparent, NO_TRANSPARENT_COLOR);
+  EXPECT_GT(std::count(both_parts.pixels.begin(), both_parts.pixels.end(), both_parts.transparent),
+            194 * 12 / 2);
 
   // Two pixels two apart: one image, the pixels between them transparent.
   const Shown& pair = movie.frames[2];
@@ -478,16 +479,13 @@ TEST(Movie, HasAFrameForEachChangeFromTheStartUpScreenToTheFinalOne) {
   }
   const Image& first = movie.images.front();
   EXPECT_EQ(std::make_pair(first.width, first.height), std::make_pair(320, 200));
-  // Only what changed: the square of cell (3, 3) at (12, 12)-(14, 14) and
-  // its pixel (205, 3) in the preview, each an image.
+  // Only around what changed: the square of cell (3, 3) at (12, 12)-(14, 14)
+  // and its pixel (205, 3) in the preview, in one image.
   const Shown& last = movie.frames[2];
-  ASSERT_EQ(last.images, 2u);
-  const Image& pixel = movie.images[last.first_image];
-  const Image& square = movie.images[last.first_image + 1];
-  EXPECT_EQ(std::make_pair(pixel.left, pixel.top), std::make_pair(205, 3));
-  EXPECT_EQ(std::make_pair(pixel.width, pixel.height), std::make_pair(1, 1));
-  EXPECT_EQ(std::make_pair(square.left, square.top), std::make_pair(12, 12));
-  EXPECT_EQ(std::make_pair(square.width, square.height), std::make_pair(3, 3));
+  ASSERT_EQ(last.images, 1u);
+  const Image& changed = movie.images[last.first_image];
+  EXPECT_EQ(std::make_pair(changed.left, changed.top), std::make_pair(12, 3));
+  EXPECT_EQ(std::make_pair(changed.width, changed.height), std::make_pair(194, 12));
 
   EXPECT_TRUE(
       SameRgb(AsRgb(ExpectedEditorScreen(CanvasModel::Filled(20, 20))), movie.frames.front().rgb))
@@ -594,7 +592,7 @@ TEST(Movie, AnotherReaderSeesTheSameFrames) {
   WritePaintingMovie(dir);
   const Movie ours = ReadMovie(dir / "movie.gif");
   ASSERT_TRUE(ours.read);
-  ASSERT_GT(ours.images.size(), ours.frames.size()) << "no frame of several images";
+  ASSERT_FALSE(ours.frames.empty());
   const std::string out = (dir / "frames.rgb").string();
   const std::string command = "/usr/bin/convert '" + (dir / "movie.gif").string() +
                               "' -coalesce -depth 8 'rgb:" + out + "' 2>/dev/null";

@@ -51,8 +51,13 @@ static_assert(kTilesX * kTile == kWidth && kTilesY * kTile == kHeight);
 // in runs, much less.
 constexpr long kImageBytes = 22;
 constexpr long kTransparentPerByte = 24;
-// More separate parts than this are written as one rectangle.
-constexpr std::size_t kMaxBoxes = 24;
+// More separate parts than this are written as one rectangle. None: a
+// frame of several images gives each but the last a delay of 0, and web
+// browsers, the viewers most movies meet, show such an image for a tenth
+// of a second, so a movie of split frames would play slower than the
+// session did. One rectangle a frame, with its unchanged pixels
+// transparent, plays at the session's pace everywhere.
+constexpr std::size_t kMaxBoxes = 0;
 
 long box_cost(const Box& b) {
   const long area = static_cast<long>(b.right - b.left + 1) * (b.bottom - b.top + 1);
