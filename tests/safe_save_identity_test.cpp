@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <random>
 #include <set>
@@ -55,9 +54,19 @@ bool Write(const std::string& path, const std::string& data) {
   return WriteWholeFile(path.c_str(), data.data(), data.size());
 }
 
+// The bytes of a file, read in large pieces (the pictures of the kill test
+// are megabytes, read many times).
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  std::vector<char> chunk(1 << 16);
+  ssize_t n = 0;
+  while ((n = ::read(fd, chunk.data(), chunk.size())) > 0) {
+    bytes.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 void MakeFile(const std::string& path, const std::string& content, mode_t mode = 0644) {
