@@ -10,7 +10,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#if defined(PAINT13_HAVE_XATTR)
 #include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -320,6 +322,14 @@ bool WriteDevice(const char* path, const void* data, std::size_t size) {
 }  // namespace
 
 namespace system_call {
+#if !defined(PAINT13_HAVE_XATTR)
+namespace {
+int NoAttributes() {
+  errno = ENOTSUP;
+  return -1;
+}
+}  // namespace
+#endif
 ssize_t write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 int fsync(int fd) { return ::fsync(fd); }
 int close(int fd) { return ::close(fd); }
@@ -333,6 +343,7 @@ int unlink(const char* path) { return ::unlink(path); }
 int ftruncate(int fd, off_t size) { return ::ftruncate(fd, size); }
 int fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+#if defined(PAINT13_HAVE_XATTR)
 ssize_t listxattr(const char* path, char* names, std::size_t size) {
   return ::llistxattr(path, names, size);
 }
@@ -347,6 +358,16 @@ int fsetxattr(int fd, const char* name, const void* value, std::size_t size, int
   return ::fsetxattr(fd, name, value, size, flags);
 }
 int fremovexattr(int fd, const char* name) { return ::fremovexattr(fd, name); }
+#else
+// A C library without the calls answers as a file system that keeps no
+// attributes.
+ssize_t listxattr(const char*, char*, std::size_t) { return NoAttributes(); }
+ssize_t getxattr(const char*, const char*, void*, std::size_t) { return NoAttributes(); }
+ssize_t flistxattr(int, char*, std::size_t) { return NoAttributes(); }
+ssize_t fgetxattr(int, const char*, void*, std::size_t) { return NoAttributes(); }
+int fsetxattr(int, const char*, const void*, std::size_t, int) { return NoAttributes(); }
+int fremovexattr(int, const char*) { return NoAttributes(); }
+#endif
 }  // namespace system_call
 
 SaveSystemCalls& save_system_calls() {

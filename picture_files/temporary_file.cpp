@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -84,7 +83,7 @@ bool MatchesPattern(const char* entry, const char* prefix, std::size_t prefix_le
 // the system's random source, or else from the clock and the process.
 void RandomLetters(char* out) {
   std::uint8_t bytes[kRandomLetters] = {};
-  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+  if (::getentropy(bytes, sizeof bytes) != 0) {
     static std::uint64_t counter = 0;
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
