@@ -349,7 +349,7 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
         if (now[at] != before[at]) used[now[at]] = true;
       }
     }
-    const auto unused = std::find(used.begin(), used.end(), false);
+    auto* const unused = std::find(used.begin(), used.end(), false);
     if (unused != used.end()) transparent = static_cast<int>(unused - used.begin());
   }
   image_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));

@@ -81,8 +81,8 @@ class GifMovie {
   std::uint64_t last_session_ms_ = 0;
   bool have_open_ = false;
   std::array<Screen, 2> screens_{};
-  Screen* open_ = &screens_[0];  // the frame not yet written: its delay is not known yet
-  std::uint64_t open_cs_ = 0;    // when it starts
+  Screen* open_ = screens_.data();  // the frame not yet written: its delay is not known yet
+  std::uint64_t open_cs_ = 0;       // when it starts
   bool have_written_ = false;
   Screen* written_ = &screens_[1];              // what the frames written so far show
   std::array<std::uint8_t, 768> global_dac_{};  // the palette of the first frame
