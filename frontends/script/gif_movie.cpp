@@ -8,7 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <optional>
 
 #include "frontends/common/frame_picture.h"
 
@@ -39,66 +39,9 @@ struct Box {
   long changed;
 };
 
-// The screen in tiles of 8 x 8 pixels, to find the parts that changed.
-constexpr int kTile = 8;
-constexpr int kTilesX = kWidth / kTile;
-constexpr int kTilesY = kHeight / kTile;
-static_assert(kTilesX * kTile == kWidth && kTilesY * kTile == kHeight);
-
-// What an image costs in the file, roughly, in bytes: its control block
-// and descriptor, the LZW code size, clear and end codes and the block
-// ends; each changed pixel about a byte, and transparent ones, which come
-// in runs, much less.
-constexpr long kImageBytes = 22;
-constexpr long kTransparentPerByte = 24;
-// More separate parts than this are written as one rectangle. None: a
-// frame of several images gives each but the last a delay of 0, and web
-// browsers, the viewers most movies meet, show such an image for a tenth
-// of a second, so a movie of split frames would play slower than the
-// session did. One rectangle a frame, with its unchanged pixels
-// transparent, plays at the session's pace everywhere.
-constexpr std::size_t kMaxBoxes = 0;
-
-long box_cost(const Box& b) {
-  const long area = static_cast<long>(b.right - b.left + 1) * (b.bottom - b.top + 1);
-  return kImageBytes + b.changed + (area - b.changed) / kTransparentPerByte;
-}
-
-// The changed pixels of the tiles, and where in each tile they lie; only
-// the changed tiles are filled in (`changed` says which), and the sums
-// only for the rows of tiles that `add_sums` was given.
-struct TileChanges {
-  std::array<bool, kTilesX * kTilesY> changed{};
-  std::array<Box, kTilesX * kTilesY> tiles;
-  std::vector<int> list;  // the changed tiles (put in reading order once all are found)
-  // Changed pixels in the tiles above and to the left of a tile corner.
-  std::array<long, (kTilesX + 1) * (kTilesY + 1)> sums;
-
-  static int corner(int tx, int ty) { return ty * (kTilesX + 1) + tx; }
-
-  void add_sums(int top, int bottom) {
-    std::fill_n(&sums[corner(0, top)], kTilesX + 1, 0L);
-    for (int ty = top; ty <= bottom; ++ty) {
-      long row = 0;
-      sums[corner(0, ty + 1)] = 0;
-      for (int tx = 0; tx < kTilesX; ++tx) {
-        const int at = ty * kTilesX + tx;
-        if (changed[at]) row += tiles[at].changed;
-        sums[corner(tx + 1, ty + 1)] = sums[corner(tx + 1, ty)] + row;
-      }
-    }
-  }
-
-  // Changed pixels in the tiles that the rectangle touches.
-  long changed_in(const Box& b) const {
-    const int tx0 = b.left / kTile;
-    const int ty0 = b.top / kTile;
-    const int tx1 = b.right / kTile + 1;
-    const int ty1 = b.bottom / kTile + 1;
-    return sums[corner(tx1, ty1)] - sums[corner(tx0, ty1)] - sums[corner(tx1, ty0)] +
-           sums[corner(tx0, ty0)];
-  }
-};
+// The screen is compared a word of 8 pixels at a time.
+constexpr int kWord = 8;
+static_assert(kWidth % kWord == 0);
 
 // The bytes of a word that differ: their count, and the first and last
 // in memory order.
@@ -118,110 +61,34 @@ WordDiff word_diff(std::uint64_t x) {
   }
 }
 
-// The parts of the screen where `now` differs from `before`: the changed
-// tiles that touch (sides or corners) make a part; then two parts become
-// one where one rectangle costs less than two. Top to bottom, left to
-// right; empty when nothing changed.
-std::vector<Box> changed_boxes(const std::uint8_t* now, const std::uint8_t* before) {
-  TileChanges t;
-  t.list.reserve(64);
+// The rectangle around every pixel where `now` differs from `before`, and
+// how many pixels differ; empty when nothing changed. One rectangle a
+// frame, however far apart its changes: a frame split into several images
+// gives all but the last a delay of 0, and web browsers, the viewers most
+// movies meet, show such an image for a tenth of a second, so the movie
+// would play slower than the session did.
+std::optional<Box> changed_box(const std::uint8_t* now, const std::uint8_t* before) {
+  Box box{kWidth, kHeight, -1, -1, 0};
   for (int y = 0; y < kHeight; ++y) {
     const std::uint8_t* const a = now + y * kWidth;
     const std::uint8_t* const b = before + y * kWidth;
     if (std::memcmp(a, b, kWidth) == 0) continue;
-    for (int tx = 0; tx < kTilesX; ++tx) {
+    for (int x = 0; x < kWidth; x += kWord) {
       std::uint64_t wa = 0;
       std::uint64_t wb = 0;
-      std::memcpy(&wa, a + tx * kTile, kTile);
-      std::memcpy(&wb, b + tx * kTile, kTile);
+      std::memcpy(&wa, a + x, kWord);
+      std::memcpy(&wb, b + x, kWord);
       if (wa == wb) continue;
       const WordDiff d = word_diff(wa ^ wb);
-      const int at = (y / kTile) * kTilesX + tx;
-      Box& tile = t.tiles[at];
-      if (!t.changed[at]) {
-        t.changed[at] = true;
-        t.list.push_back(at);
-        tile = {kWidth, kHeight, -1, -1, 0};
-      }
-      tile.left = std::min(tile.left, tx * kTile + d.first);
-      tile.right = std::max(tile.right, tx * kTile + d.last);
-      tile.top = std::min(tile.top, y);
-      tile.bottom = y;
-      tile.changed += d.count;
+      box.left = std::min(box.left, x + d.first);
+      box.right = std::max(box.right, x + d.last);
+      box.top = std::min(box.top, y);
+      box.bottom = y;
+      box.changed += d.count;
     }
   }
-  std::vector<Box> boxes;
-  if (t.list.empty()) return boxes;
-  std::sort(t.list.begin(), t.list.end());
-
-  // The parts: changed tiles joined through their neighbours.
-  std::array<bool, kTilesX * kTilesY> seen{};
-  std::vector<int> stack;
-  for (const int start : t.list) {
-    if (seen[start]) continue;
-    Box part = t.tiles[start];
-    seen[start] = true;
-    stack.assign(1, start);
-    while (!stack.empty()) {
-      const int at = stack.back();
-      stack.pop_back();
-      const int tx = at % kTilesX;
-      const int ty = at / kTilesX;
-      for (int ny = std::max(ty - 1, 0); ny <= std::min(ty + 1, kTilesY - 1); ++ny) {
-        for (int nx = std::max(tx - 1, 0); nx <= std::min(tx + 1, kTilesX - 1); ++nx) {
-          const int next = ny * kTilesX + nx;
-          if (seen[next] || !t.changed[next]) continue;
-          seen[next] = true;
-          const Box& tile = t.tiles[next];
-          part = {std::min(part.left, tile.left), std::min(part.top, tile.top),
-                  std::max(part.right, tile.right), std::max(part.bottom, tile.bottom),
-                  part.changed + tile.changed};
-          stack.push_back(next);
-        }
-      }
-    }
-    boxes.push_back(part);
-  }
-  if (boxes.size() == 1) return boxes;
-  t.add_sums(t.list.front() / kTilesX, t.list.back() / kTilesX);
-
-  const auto merged = [&t](const Box& a, const Box& b) {
-    Box m{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom), 0};
-    m.changed = t.changed_in(m);
-    return m;
-  };
-  if (boxes.size() > kMaxBoxes) {
-    Box all = boxes.front();
-    for (const Box& b : boxes) all = merged(all, b);
-    boxes.assign(1, all);
-  }
-  // Join the two parts that save the most, while any two save.
-  while (boxes.size() > 1) {
-    long best_saving = 0;
-    std::size_t best_i = 0;
-    std::size_t best_j = 0;
-    Box best{};
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-        const Box m = merged(boxes[i], boxes[j]);
-        const long saving = box_cost(boxes[i]) + box_cost(boxes[j]) - box_cost(m);
-        if (saving > best_saving) {
-          best_saving = saving;
-          best_i = i;
-          best_j = j;
-          best = m;
-        }
-      }
-    }
-    if (best_saving <= 0) break;
-    boxes[best_i] = best;
-    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(best_j));
-  }
-  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
-    return a.top != b.top ? a.top < b.top : a.left < b.left;
-  });
-  return boxes;
+  if (box.changed == 0) return std::nullopt;
+  return box;
 }
 
 // An image may take a palette of just the colours it uses: its LZW codes
@@ -311,16 +178,12 @@ void GifMovie::write_open(std::uint64_t delay_cs) {
     // The first frame, or every pixel shows through the new colours.
     ok = write_image(0, 0, kWidth - 1, kHeight - 1, false, delay_cs, local);
   } else {
-    const std::vector<Box> boxes = changed_boxes(open_->pixels.data(), written_->pixels.data());
-    if (boxes.empty()) {
+    if (const auto b = changed_box(open_->pixels.data(), written_->pixels.data())) {
+      ok = write_image(b->left, b->top, b->right, b->bottom, true, delay_cs, local);
+    } else {
       // The screen came back within the frame: one pixel, as it is,
       // carries the delay.
       ok = write_image(0, 0, 0, 0, false, delay_cs, local);
-    }
-    for (std::size_t i = 0; ok && i < boxes.size(); ++i) {
-      const Box& b = boxes[i];
-      ok = write_image(b.left, b.top, b.right, b.bottom, true, i + 1 == boxes.size() ? delay_cs : 0,
-                       local);
     }
   }
   GifFreeMapObject(local);
