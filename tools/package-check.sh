@@ -13,9 +13,12 @@
 #     their pages, and apt-get purge takes every file away again.
 # Uses sudo when not run as root. Refuses to run where a paint13 package is
 # installed already, so that it never replaces or removes one it did not
-# install itself. Prints how long each step took.
+# install itself. Prints how long each step took. Compiler warnings fail
+# the build, as in the project's other builds (PAINT13_WERROR=OFF lets
+# them pass).
 set -eu
 cd "$(dirname "$0")/.."
+export PAINT13_WERROR="${PAINT13_WERROR:-ON}"
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=""
@@ -118,9 +121,9 @@ step "lintian"
 # autopkgtest of the built .deb with the tests of the source package, run
 # on this system (it installs the .deb); its log is kept in the output.
 rm -rf "$out/autopkgtest"
-if ! autopkgtest --quiet --output-dir "$out/autopkgtest" "$deb" "$dsc" -- null; then
-  tail -n 60 "$out/autopkgtest/log" >&2 || true
-  fail "autopkgtest failed"
+if ! autopkgtest --quiet --output-dir "$out/autopkgtest" "$deb" "$dsc" -- null >"$work/autopkgtest.out" 2>&1; then
+  tail -n 60 "$work/autopkgtest.out" >&2
+  fail "autopkgtest failed (its log: $out/autopkgtest/log)"
 fi
 cat "$out/autopkgtest/summary" 2>/dev/null || fail "autopkgtest wrote no summary"
 purge
