@@ -7,8 +7,9 @@
 # .changes and .buildinfo files) and prints their names.
 #
 # dpkg-buildpackage writes into the parent folder of the tree it builds:
-# the tree is copied into a temporary folder first (the files git knows or
-# would add, without build folders), so nothing lands outside the project.
+# the tree is copied into a temporary folder first (the files git tracks, as
+# the working tree has them, so no build folder), so nothing lands outside
+# the project. A new file is part of the package once it is git-added.
 # DEB_BUILD_OPTIONS is passed on (parallel=N sets the jobs, nproc's number
 # when it does not); with PAINT13_WERROR=ON compiler warnings fail the
 # build, as they do in the project's other builds.
@@ -34,9 +35,9 @@ trap 'rm -rf "$work"' EXIT
 tree=$work/export/paint13-$version
 mkdir -p "$tree"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  # Tracked and untracked files (less those .gitignore leaves out), as the
-  # working tree has them now; files deleted but not yet committed are left out.
-  git ls-files --cached --others --exclude-standard | while IFS= read -r file; do
+  # The tracked files as the working tree has them now; files deleted but
+  # not yet committed are left out.
+  git -c core.quotePath=false ls-files --cached | while IFS= read -r file; do
     if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\n' "$file"; fi
   done | tar -cf - --verbatim-files-from -T - | tar -xf - -C "$tree"
 else
