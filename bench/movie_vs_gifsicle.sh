@@ -3,8 +3,8 @@
 # movie's size against gifsicle -O3 of the same movie (held to at most
 # 1.3), and the time paint13-script takes to write it (the CPU time of the
 # run with --movie less the run without) against gifsicle -O3's time to
-# optimise the same frames from the form the movie had before its frames
-# were split into parts (one rectangle a frame, no transparent index:
+# optimise the same frames from the form the movie had before it marked
+# unchanged pixels (one rectangle a frame, no transparent index:
 # bench/bounding_rect_movie.c writes it from the movie), held to at most
 # 0.2. Sessions from bench/movie_session.py: painting sessions of 1,001 and
 # 3,875 frames and a mixed one of 10,000 events (its time shown for
