@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "frontends/common/texts_tool.h"
 #include "frontends/script/script_help.h"
 #include "frontends/script/script_parser.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -177,6 +182,58 @@ TEST(OptionTexts, EveryLineOfTheRunnersHelpFitsEightyColumns) {
   for (const OptionText& option : script::kScriptTexts.options) {
     EXPECT_NO_THROW(frontends::roff_text(option.manual)) << option.long_name;
   }
+}
+
+// The texts tool as the build runs it: the exit status, and the file it writes.
+int run_tool(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"texts-tool"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return frontends::texts_tool_main(static_cast<int>(all.size()), argv.data(), kProgram);
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void write(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(OptionTexts, TheToolPutsTheEntriesWhereTheTemplatesMarkersStand) {
+  test_support::TempFolder folder("option_texts");
+  const std::string in = folder.PathOf("page.1.in");
+  const std::string out = folder.PathOf("page.1");
+  write(in, ".TH X 1\n.SH OPTIONS\n.\\\" {options}\n.SH COMMANDS\n.\\\" {commands}\n.SH END\n");
+  ASSERT_EQ(run_tool({"man", in, out}), 0);
+  EXPECT_EQ(contents(out), ".TH X 1\n.SH OPTIONS\n" + frontends::manual_options(kProgram) +
+                               ".SH COMMANDS\n" + frontends::manual_commands(kProgram) +
+                               ".SH END\n");
+  ASSERT_EQ(run_tool({"completion", out}), 0);
+  EXPECT_EQ(contents(out), frontends::bash_completion(kProgram));
+}
+
+TEST(OptionTexts, TheToolRefusesATemplateWithoutItsMarkersOnce) {
+  test_support::TempFolder folder("option_texts");
+  const std::string in = folder.PathOf("page.1.in");
+  const std::string out = folder.PathOf("page.1");
+  for (const std::string page : {
+           ".SH OPTIONS\n",                                         // no markers
+           ".SH OPTIONS\n.\\\" {options}\n",                        // no commands' marker
+           ".\\\" {options}\n.\\\" {options}\n.\\\" {commands}\n",  // the options twice
+       }) {
+    write(in, page);
+    EXPECT_EQ(run_tool({"man", in, out}), 1) << page;
+  }
+  EXPECT_EQ(run_tool({"man", folder.PathOf("missing.1.in"), out}), 1);
+  EXPECT_EQ(run_tool({"completion", folder.PathOf("no/such/folder/out")}), 1);
+  EXPECT_EQ(run_tool({"man", in}), 2);
+  EXPECT_EQ(run_tool({"manual", in, out}), 2);
 }
 
 }  // namespace
