@@ -115,11 +115,11 @@ case $kind in
     source "$main"
     # shellcheck source=/dev/null
     source "$file"
-    spec=$(complete -p "$name" 2>/dev/null) || {
+    registered=$(complete -p "$name" 2>/dev/null) || {
       echo "FAIL: $file does not complete $name" >&2
       exit 1
     }
-    function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$spec")
+    function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$registered")
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cd "$work" || exit 1
