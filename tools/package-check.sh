@@ -89,6 +89,8 @@ arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 out=build-package
 dsc=$out/paint13_$version.dsc
 deb=$out/paint13_${version}_$arch.deb
+[ "$(cat "$work/built")" = "$deb" ] ||
+  fail "tools/package.sh printed '$(cat "$work/built")', not the binary package's path $deb"
 step "built the source and binary packages of paint13 $version"
 dpkg-deb -f "$deb" Depends
 

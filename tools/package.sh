@@ -4,7 +4,10 @@
 # binary packages (dpkg-buildpackage -b) from that source package unpacked
 # anew, so that a file the source package lacks fails the build. Puts the
 # results in build-package/ (the .dsc and its .tar.xz, the .debs, the
-# .changes and .buildinfo files) and prints their names.
+# .changes and .buildinfo files), names each on stderr and prints the path
+# of paint13's binary package alone on stdout, so that
+#   deb=$(tools/package.sh) && apt-get install "./$deb"
+# installs what it built.
 #
 # dpkg-buildpackage writes into the parent folder of the tree it builds:
 # the tree is copied into a temporary folder first (the files git tracks, as
@@ -59,9 +62,11 @@ for file in "$work"/export/paint13_"$version"* "$work"/binary/paint13_"$version"
   "$work"/binary/paint13-dbgsym_"$version"*; do
   [ -e "$file" ] || continue
   cp "$file" "$out/"
-  echo "$out/$(basename "$file")"
+  echo "package: $out/$(basename "$file")" >&2
 done
-[ -s "$out/paint13_${version}_$arch.deb" ] || {
-  echo "package: no $out/paint13_${version}_$arch.deb was built" >&2
+deb=$out/paint13_${version}_$arch.deb
+[ -s "$deb" ] || {
+  echo "package: no $deb was built" >&2
   exit 1
 }
+echo "$deb"
