@@ -13,7 +13,7 @@
 
 #include "frontends/common/session_steps.h"
 #include "frontends/common/version.h"
-#include "frontends/script/editor_process.h"
+#include "frontends/program/editor_process.h"
 #include "frontends/script/gif_movie.h"
 #include "frontends/script/script_help.h"
 #include "frontends/script/script_parser.h"
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   script::ScriptRunner runner(parsed.commands, std::move(options));
   // The steps stand between the machine and the runner, so that undo and
   // redo can run the editor again from its start.
-  frontends::SessionSteps steps(runner, script::editor_process());
+  frontends::SessionSteps steps(runner, frontends::editor_process());
   runner.set_steps(&steps);
   pc::set_frontend(&steps);
   const int status = steps.run();

@@ -1,6 +1,6 @@
 // The editor's globals kept as the process found them when it started,
 // and put back so at every start of the program again.
-#include "frontends/script/editor_process.h"
+#include "frontends/program/editor_process.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include "editor/file_type.h"
 #include "editor/paint_class.h"
 
-namespace script {
+namespace frontends {
 
 namespace {
 
@@ -90,7 +90,7 @@ std::uint64_t shown_state(std::uint64_t seed) {
 
 }  // namespace
 
-frontends::SessionSteps::Program editor_process() {
+SessionSteps::Program editor_process() {
   return {
       [] { return editor::main(); },
       [] { taken_at_start.put_back(); },
@@ -98,4 +98,4 @@ frontends::SessionSteps::Program editor_process() {
   };
 }
 
-}  // namespace script
+}  // namespace frontends

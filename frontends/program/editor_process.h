@@ -6,8 +6,8 @@
 
 #include "frontends/common/session_steps.h"
 
-namespace script {
+namespace frontends {
 
-frontends::SessionSteps::Program editor_process();
+SessionSteps::Program editor_process();
 
-}  // namespace script
+}  // namespace frontends
