@@ -49,11 +49,23 @@ int SessionSteps::run() {
     if (!first) start_again();
     first = false;
     try {
-      return program_.main();
+      const int status = program_.main();
+      if (!ends_here(status)) return status;
     } catch (const ProgramRestart&) {
       // Left at a poll to be run again from its start.
     }
   }
+}
+
+bool SessionSteps::ends_here(int status) {
+  // Asked once an end: the process's end that follows the return from
+  // main is the same end.
+  if (replaying_ || asked_end_ || !started_) return false;
+  asked_end_ = true;
+  if (!on_end || !on_end(status)) return false;
+  asked_end_ = false;
+  cut_to_last_rest();
+  return true;
 }
 
 void SessionSteps::start_again() {
@@ -94,7 +106,11 @@ void SessionSteps::delay(unsigned ms) {
 }
 
 void SessionSteps::exiting(int status) {
-  if (!replaying_) live_.exiting(status);
+  if (replaying_) return;
+  // The program ends the process itself (a canvas too big for memory):
+  // back to its last rest if the front end asks.
+  if (ends_here(status)) throw ProgramRestart{};
+  live_.exiting(status);
 }
 
 void SessionSteps::replay(pc::PollKind kind) {
@@ -136,6 +152,8 @@ void SessionSteps::replay(pc::PollKind kind) {
 
 void SessionSteps::go_live() {
   replaying_ = false;
+  canvas_ = rests_.back().canvas;
+  unsaved_ = rests_.back().unsaved;
   if (journal_.served() != journal_.operations().size()) replay_fault("files left over");
   journal_.keep();
   checked_inputs_ = inputs_.size();
@@ -162,30 +180,61 @@ std::uint64_t SessionSteps::state_now() const {
 void SessionSteps::note_rest(pc::PollKind /*kind*/) {
   at_rest_ = buttons_ == 0 && seen_keys_waiting() == 0;
   const std::size_t files = journal_.operations().size();
-  const Rest here{pc::machine().input_polls, inputs_.size(), files, 0};
+  Rest here{pc::machine().input_polls, inputs_.size(), files, 0, 0, 0};
   if (!started_) {
     started_ = true;
     checked_inputs_ = here.inputs;
     checked_files_ = files;
+    canvas_ = program_.canvas_hash ? program_.canvas_hash() : 0;
+    unsaved_ = false;
+    here.state = state_now();
+    here.canvas = canvas_;
+    here.unsaved = unsaved_;
     rests_.push_back(here);
-    rests_.back().state = state_now();
     if (on_step) on_step(0);
     return;
   }
   if (!at_rest_ || (here.inputs == checked_inputs_ && files == checked_files_)) return;
   checked_inputs_ = here.inputs;
-  checked_files_ = files;
+  note_files(program_.canvas_hash ? program_.canvas_hash() : 0);
   const std::uint64_t state = state_now();
   if (state == rests_.back().state) return;
   future_.clear();
+  here.state = state;
+  here.canvas = canvas_;
+  here.unsaved = unsaved_;
   rests_.push_back(here);
-  rests_.back().state = state;
   if (on_step) on_step(rests_.size() - 1);
+}
+
+void SessionSteps::note_files(std::uint64_t canvas) {
+  // Since the last rest looked at: a write that succeeded saved the
+  // picture as it is now; a file opened for reading that was followed by
+  // another picture was a load that succeeded (a load that fails leaves
+  // the picture as it was); any other change of the picture leaves it
+  // unsaved.
+  const std::vector<pc::FileOperation>& ops = journal_.operations();
+  bool wrote = false;
+  bool opened = false;
+  for (std::size_t i = checked_files_; i < ops.size(); ++i) {
+    if (ops[i].kind == pc::FileOperation::Kind::Write && ops[i].result == 1) wrote = true;
+    if (ops[i].kind == pc::FileOperation::Kind::Open && ops[i].result == 1) opened = true;
+  }
+  checked_files_ = ops.size();
+  const bool changed = canvas != canvas_;
+  if (wrote || (opened && changed)) {
+    unsaved_ = false;
+  } else if (changed) {
+    unsaved_ = true;
+  }
+  canvas_ = canvas;
 }
 
 void SessionSteps::cut_to_last_rest() {
   inputs_.resize(rests_.back().inputs);
   journal_.operations().resize(rests_.back().files);
+  canvas_ = rests_.back().canvas;
+  unsaved_ = rests_.back().unsaved;
 }
 
 void SessionSteps::carry_out(pc::PollKind kind) {

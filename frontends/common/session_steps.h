@@ -43,12 +43,13 @@ enum class Rewind : std::uint8_t { Undo, Redo };
 class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
  public:
   // The program: its entry, what a process start does to its globals (run
-  // after the machine and the heap are reset), and its state at a rest
-  // beyond the machine's, mixed into a hash.
+  // after the machine and the heap are reset), its state at a rest beyond
+  // the machine's, mixed into a hash, and a hash of its picture alone.
   struct Program {
     std::function<int()> main;
     std::function<void()> fresh_start;
     std::function<std::uint64_t(std::uint64_t)> state_hash;
+    std::function<std::uint64_t()> canvas_hash;
   };
 
   // A change the program saw, at the poll that saw it.
@@ -63,10 +64,12 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   static_assert(sizeof(SeenInput) <= 16);
 
   struct Rest {
-    std::uint64_t poll = 0;   // the read of port 60h that starts its pass
-    std::size_t inputs = 0;   // inputs seen before it
-    std::size_t files = 0;    // file operations made before it
-    std::uint64_t state = 0;  // the hash of what it shows
+    std::uint64_t poll = 0;    // the read of port 60h that starts its pass
+    std::size_t inputs = 0;    // inputs seen before it
+    std::size_t files = 0;     // file operations made before it
+    std::uint64_t state = 0;   // the hash of what it shows
+    std::uint64_t canvas = 0;  // the hash of its picture
+    bool unsaved = false;      // a step changed the picture since the last save or load
   };
 
   SessionSteps(pc::Frontend& live, Program program);
@@ -95,6 +98,14 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   std::function<void()> on_resume;
   // Told when a rest that ends a step is reached, with its number.
   std::function<void(std::size_t rest)> on_step;
+  // Told when the program ends (its main returns, or it ends the process)
+  // with its status, outside any replay: true takes it back to its last
+  // rest, as an undo in a prompt does, and it goes on from there.
+  std::function<bool(int status)> on_end;
+
+  // The picture is unsaved when a step changed it since the last save or
+  // load that succeeded, or since the program started.
+  bool unsaved() const { return unsaved_; }
 
   // The rests of the session so far (the first: the first pass), the one
   // the program is at or past, and how many steps could be redone.
@@ -124,6 +135,8 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   int seen_keys_waiting() const;
   void carry_out(pc::PollKind kind);
   void cut_to_last_rest();
+  void note_files(std::uint64_t canvas);
+  bool ends_here(int status);
 
   pc::Frontend& live_;
   Program program_;
@@ -141,6 +154,10 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   bool at_rest_ = false;  // this poll starts a pass at rest
   std::size_t checked_inputs_ = 0;
   std::size_t checked_files_ = 0;
+  // The picture's hash at the last rest looked at, and whether it is unsaved.
+  std::uint64_t canvas_ = 0;
+  bool unsaved_ = false;
+  bool asked_end_ = false;  // on_end has been asked about this end
 
   bool replaying_ = false;
   std::size_t replayed_ = 0;  // inputs applied so far in a replay

@@ -74,18 +74,22 @@ std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
   return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
 }
 
-std::uint64_t shown_state(std::uint64_t seed) {
-  seed = mix(seed, static_cast<std::uint64_t>(FileType));
-  seed = mix(seed, static_cast<std::uint64_t>(PaintClass::CurrentColor));
-  if (Paint == nullptr) return mix(seed, 0);
-  seed =
-      mix(seed, static_cast<std::uint64_t>(Paint->x) << 16 | static_cast<std::uint16_t>(Paint->y));
+std::uint64_t canvas_hash() {
+  if (Paint == nullptr) return 0;
+  std::uint64_t seed = static_cast<std::uint64_t>(static_cast<std::uint16_t>(Paint->x)) << 16 |
+                       static_cast<std::uint16_t>(Paint->y);
   const std::size_t rows = Paint->y > 0 ? static_cast<std::size_t>(Paint->y) : 0;
   for (std::int16_t cx = 0; cx < Paint->x; ++cx) {
     seed = mix(seed, std::hash<std::string_view>{}(
                          std::string_view(reinterpret_cast<const char*>(Paint->Cell[cx]), rows)));
   }
   return seed;
+}
+
+std::uint64_t shown_state(std::uint64_t seed) {
+  seed = mix(seed, static_cast<std::uint64_t>(FileType));
+  seed = mix(seed, static_cast<std::uint64_t>(PaintClass::CurrentColor));
+  return mix(seed, canvas_hash());
 }
 
 }  // namespace
@@ -95,6 +99,7 @@ SessionSteps::Program editor_process() {
       [] { return editor::main(); },
       [] { taken_at_start.put_back(); },
       shown_state,
+      canvas_hash,
   };
 }
 

@@ -30,6 +30,7 @@ class Watch final : public pc::Frontend {
     }
     if (kind == pc::PollKind::Port60) {
       ++passes_;
+      run_.unsaved = steps_->unsaved();
       if (hooks_.at_pass) hooks_.at_pass(passes_, *steps_);
     }
     runner_.poll(kind);

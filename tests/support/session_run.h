@@ -29,6 +29,8 @@ struct SessionRun {
   std::vector<RestState> after;
   std::vector<std::size_t> undoable;
   std::size_t carried_out = 0;
+  // Whether the picture was unsaved at the last pass of the event loop.
+  bool unsaved = false;
 };
 
 // Puts the machine, the heap and the editor's globals back as a process
