@@ -185,3 +185,18 @@ TEST_F(UndoStepsTest, UndoWhileTheButtonIsHeldWaitsForItsRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UndoStepsTest, UndoAfterTheEditorEndedGoesBackToItsLastRest) {
+  // E ends the editor; an undo then (as the window's Ctrl+Z on its last
+  // screen) takes it back to the rest where E was typed, and it goes on.
+  const test_support::SessionRun run =
+      test_support::RunWithSteps("click 1 1\npasses 2\nkey E\nundo\nsettle\n");
+  ASSERT_EQ(run.status, 2) << "the editor should run again after the undo";
+  EXPECT_EQ(test_support::FirstDifference(test_support::RunFresh("click 1 1\npasses 2\n").state,
+                                          run.at_stop),
+            "");
+}
+
+}  // namespace

@@ -122,6 +122,12 @@ void SessionRecorder::line_now(pc::PollKind kind, std::string_view text) {
   line("%.*s", static_cast<int>(text.size()), text.data());
 }
 
+void SessionRecorder::line_at_end(std::string_view text) {
+  if (!started_) return;
+  stamp_time();
+  line("%.*s", static_cast<int>(text.size()), text.data());
+}
+
 void SessionRecorder::resume() {
   if (!started_) return;
   const pc::Machine& m = pc::machine();

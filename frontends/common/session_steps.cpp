@@ -64,6 +64,8 @@ bool SessionSteps::ends_here(int status) {
   asked_end_ = true;
   if (!on_end || !on_end(status)) return false;
   asked_end_ = false;
+  // The way back from the end is itself the undo asked for, if one waits.
+  pending_ = false;
   cut_to_last_rest();
   return true;
 }

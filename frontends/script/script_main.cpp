@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
   // redo can run the editor again from its start.
   frontends::SessionSteps steps(runner, frontends::editor_process());
   runner.set_steps(&steps);
+  steps.on_end = [&runner](int /*status*/) { return runner.undo_at_end(); };
   pc::set_frontend(&steps);
   const int status = steps.run();
   pc::terminate(status);

@@ -130,8 +130,18 @@ void ScriptRunner::exiting(int /*status*/) {
   }
 }
 
+bool ScriptRunner::undo_at_end() {
+  if (stopped_ || next_ >= steps_.size()) return false;
+  const Step& step = steps_[next_];
+  if (step.kind != StepKind::Rewind || step.command->op != Op::Undo) return false;
+  ++next_;
+  begin_step();
+  return true;
+}
+
 void ScriptRunner::begin_step() {
   step_begun_ = false;
+  step_asked_ = false;
   waiting_ = false;
 }
 
@@ -238,7 +248,11 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
         stop(2);
         return false;
       }
-      if (first) {
+      // Keys typed before it are taken first (a recording's undo follows
+      // the keys the program read).
+      if (!step_asked_) {
+        if (pc::keys_waiting() > 0) return false;
+        step_asked_ = true;
         session_->request(c.op == Op::Undo ? frontends::Rewind::Undo : frontends::Rewind::Redo);
         return false;
       }

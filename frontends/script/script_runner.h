@@ -44,6 +44,10 @@ class ScriptRunner final : public pc::Frontend {
   // The session's steps, which undo and redo go back and forth between
   // (none: a script stops with status 2 at its first undo or redo).
   void set_steps(frontends::SessionSteps* steps) { session_ = steps; }
+  // The program has ended: true when the script's next command is an
+  // undo, which it then takes (the program goes back to its last rest, as
+  // the window's Ctrl+Z after the end does).
+  bool undo_at_end();
 
   void poll(pc::PollKind kind) override;
   void delay(unsigned ms) override;
@@ -94,6 +98,7 @@ class ScriptRunner final : public pc::Frontend {
 
   // State of the current step.
   bool step_begun_ = false;
+  bool step_asked_ = false;  // a rewind step has asked for its rewind
   bool waiting_ = false;
   Clock::time_point wait_start_{};
   std::uint64_t pass_target_ = 0;

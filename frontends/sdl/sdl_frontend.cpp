@@ -10,6 +10,7 @@
 #include "frontends/sdl/key_codes.h"
 #include "frontends/sdl/latency_probe.h"
 #include "frontends/sdl/screenshot_files.h"
+#include "frontends/sdl/window_title.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
 #include "platform/input_queue.h"
@@ -36,7 +37,6 @@ bool blocks_on_events(const char* driver) {
   return false;
 }
 
-constexpr const char* kTitle = "paint13";
 constexpr Uint32 kTitleShownMs = 2000;
 
 // Runs on SDL's timer thread: asks the window's thread for its plain title back.
@@ -82,8 +82,8 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   const frontends::Rect smallest = frontends::scaled_frame(1, options_.aspect);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.w,
-                             window.h, flags);
+  window_ = SDL_CreateWindow(running_title().c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, window.w, window.h, flags);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
@@ -241,7 +241,7 @@ void SdlFrontend::handle(const SDL_Event& event) {
   frame_checked_ = false;  // a mouse event moves the pointer, a window event may need a redraw
   if (title_event_ != static_cast<Uint32>(-1) && event.type == title_event_) {
     title_timer_ = 0;
-    SDL_SetWindowTitle(window_, kTitle);
+    SDL_SetWindowTitle(window_, running_title().c_str());
     return;
   }
   const std::uint64_t generation = machine().input_generation;
@@ -255,8 +255,11 @@ void SdlFrontend::handle(const SDL_Event& event) {
 void SdlFrontend::handle_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      // The window was closed: the program ends here, saving nothing.
+      // The window was closed: the program ends here, saving nothing
+      // (asked first when the picture is unsaved).
+      if (!may_close()) break;
       if (recorder_ != nullptr) recorder_->note("The window was closed here.");
+      closing_ = true;
       pc::terminate(0);
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -325,6 +328,7 @@ void SdlFrontend::key_down(const SDL_KeyboardEvent& key) {
     swallowed_key_ = k.scancode;
     return;
   }
+  if (rewind_key(key)) return;
   if (paste_key(key)) return;
   // A held key repeats as the keyboard's typematic does: its make code
   // again, and its key word again (a key word that comes as text follows).
@@ -355,6 +359,88 @@ bool SdlFrontend::paste_key(const SDL_KeyboardEvent& key) {
     }
   }
   return true;
+}
+
+bool SdlFrontend::rewind_key(const SDL_KeyboardEvent& key) {
+  const SDL_Keysym& k = key.keysym;
+  if ((k.mod & KMOD_CTRL) == 0 || (k.mod & KMOD_ALT) != 0) return false;
+  const bool shift = (k.mod & KMOD_SHIFT) != 0;
+  frontends::Rewind rewind = frontends::Rewind::Undo;
+  if (k.sym == SDLK_z) {
+    rewind = shift ? frontends::Rewind::Redo : frontends::Rewind::Undo;
+  } else if (k.sym == SDLK_y && !shift) {
+    rewind = frontends::Rewind::Redo;
+  } else {
+    return false;
+  }
+  swallowed_key_ = k.scancode;
+  // A held key asks again at each repeat: one step a repeat.
+  if (steps_ != nullptr) steps_->request(rewind);
+  return true;
+}
+
+bool SdlFrontend::may_close() {
+  if (steps_ == nullptr || !steps_->unsaved() || window_ == nullptr) return true;
+  const CloseQuestion q = close_question();
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
+       q.stay.c_str()},
+      {0, 1, q.close.c_str()},
+  };
+  const SDL_MessageBoxData box{
+      SDL_MESSAGEBOX_WARNING, window_, q.title.c_str(), q.text.c_str(), 2, buttons, nullptr};
+  int chosen = 0;
+  // A box that cannot be shown closes nothing.
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) return false;
+  redraw_ = true;
+  return chosen == 1;
+}
+
+bool SdlFrontend::stay_after_end(bool unsaved) {
+  if (window_ == nullptr || closing_ || !unsaved) return false;
+  if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
+  title_timer_ = 0;
+  SDL_SetWindowTitle(window_, ended_unsaved_title().c_str());
+  // The last screen stays as it was presented: the texture is not composed again.
+  for (;;) {
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) return false;
+    switch (event.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_KEYDOWN: {
+        const SDL_Keysym& k = event.key.keysym;
+        const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+        const bool plain = (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0;
+        if (k.sym == SDLK_z && ctrl && (k.mod & (KMOD_ALT | KMOD_SHIFT)) == 0) {
+          swallowed_key_ = k.scancode;
+          SDL_SetWindowTitle(window_, running_title().c_str());
+          if (recorder_ != nullptr) recorder_->line_at_end("undo");
+          return true;
+        }
+        // A fresh press: the Esc held to end the editor still repeats.
+        const bool ends = k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER || k.sym == SDLK_ESCAPE;
+        if (ends && plain && event.key.repeat == 0) return false;
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) lay_out();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          present(false);
+        }
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+      case SDL_RENDER_TARGETS_RESET:
+        // The texture is lost with the device; the frame left is the machine's.
+        create_texture();
+        present(true);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 void SdlFrontend::text_input(const char* utf8) {
@@ -410,11 +496,11 @@ void SdlFrontend::take_screenshot_if_due(PollKind kind) {
   const auto names = save_screenshots(".", machine(), &error);
   if (!names) {
     std::fprintf(stderr, "paint13: cannot write a screenshot: %s\n", error.c_str());
-    show_title_for_a_while(std::string(kTitle) + ": no screenshot (" + error + ")");
+    show_title_for_a_while(running_title() + ": no screenshot (" + error + ")");
     return;
   }
   if (recorder_ != nullptr) recorder_->screenshot(kind, names->frame, names->four_by_three);
-  show_title_for_a_while(std::string(kTitle) + ": wrote " + names->frame + " and " +
+  show_title_for_a_while(running_title() + ": wrote " + names->frame + " and " +
                          names->four_by_three);
 }
 

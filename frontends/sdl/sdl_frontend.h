@@ -22,6 +22,7 @@
 #include "frontends/common/frame_picture.h"
 #include "frontends/common/program_watch.h"
 #include "frontends/common/session_recorder.h"
+#include "frontends/common/session_steps.h"
 #include "frontends/sdl/pacing.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
@@ -54,6 +55,16 @@ class SdlFrontend final : public Frontend {
 
   // Tells `recorder` (which watches the machine's reads) of each screenshot.
   void record_with(frontends::SessionRecorder* recorder) { recorder_ = recorder; }
+
+  // The session's steps: Ctrl+Z asks them to undo, Ctrl+Y and Ctrl+Shift+Z
+  // to redo (the keys never reach the program), and closing the window
+  // while their picture is unsaved asks first.
+  void set_steps(frontends::SessionSteps* steps) { steps_ = steps; }
+  // The program has ended. With its picture unsaved (and the window not
+  // closed), the window stays open on the last screen, its title saying
+  // so, until Enter, Esc or a close (false: paint13 ends) or Ctrl+Z (true:
+  // back to the editor's last rest).
+  bool stay_after_end(bool unsaved);
 
   void poll(PollKind kind) override;
   void delay(unsigned ms) override;
@@ -104,6 +115,12 @@ class SdlFrontend final : public Frontend {
   // Shift+Insert and Ctrl+V: the clipboard's text is typed; the keys stay
   // with the window. True when `key` was one of them.
   bool paste_key(const SDL_KeyboardEvent& key);
+  // Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z: undo and redo, kept by the window. True
+  // when `key` was one of them.
+  bool rewind_key(const SDL_KeyboardEvent& key);
+  // The window is being closed: false when the picture is unsaved and the
+  // user chooses to go back to it.
+  bool may_close();
   void pointer_moved(int window_x, int window_y);
   void button(std::uint8_t sdl_button, bool down, int window_x, int window_y);
 
@@ -139,6 +156,8 @@ class SdlFrontend final : public Frontend {
 
   bool screenshot_due_ = false;
   frontends::SessionRecorder* recorder_ = nullptr;
+  frontends::SessionSteps* steps_ = nullptr;
+  bool closing_ = false;    // the window was closed: paint13 ends, asking nothing more
   Uint32 title_event_ = 0;  // an event of our own: back to the plain title
   SDL_TimerID title_timer_ = 0;
 

@@ -10,9 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "editor/editor_main.h"
+#include "frontends/common/session_steps.h"
 #include "frontends/common/typed_file_name.h"
 #include "frontends/common/version.h"
+#include "frontends/program/editor_process.h"
 #include "frontends/sdl/sdl_frontend.h"
 #include "frontends/sdl/session_file.h"
 #include "frontends/sdl/window_help.h"
@@ -195,11 +196,23 @@ int main(int argc, char** argv) {
   }
   pc::window::set_window_icon(the_window->sdl_window());
   if (!file.empty()) the_window->desktop().open_at_start(file, typed_file);
-  pc::set_frontend(the_window);
+  // The session's steps stand between the machine and the window: undo and
+  // redo run the editor again from its start. Never destroyed either.
+  auto* const steps = new frontends::SessionSteps(*the_window, frontends::editor_process());
+  the_window->set_steps(steps);
+  steps->on_end = [the_window, steps](int /*status*/) {
+    return the_window->stay_after_end(steps->unsaved());
+  };
   if (recorder) {
-    pc::set_input_watcher(recorder.get());
+    steps->set_watcher(recorder.get());
     the_window->record_with(recorder.get());
+    frontends::SessionRecorder* const r = recorder.get();
+    steps->on_rewind = [r](frontends::Rewind rewind, pc::PollKind kind) {
+      r->line_now(kind, rewind == frontends::Rewind::Undo ? "undo" : "redo");
+    };
+    steps->on_resume = [r] { r->resume(); };
   }
-  const int status = editor::main();
+  pc::set_frontend(steps);
+  const int status = steps->run();
   pc::terminate(status);
 }

@@ -57,12 +57,16 @@ SessionRun RunWithSteps(std::string_view script, const SessionRunHooks& hooks) {
   frontends::editor_process().fresh_start();
   SessionRun run;
   script::ScriptRunner::Options options;
-  options.exit = [](int status) { throw RunEnded{status}; };
+  options.exit = [&run](int status) {
+    run.at_stop = TakeRestState();
+    throw RunEnded{status};
+  };
   script::ScriptRunner runner(commands, options);
   Watch watch(runner, hooks, run);
   frontends::SessionSteps steps(watch, frontends::editor_process());
   watch.watch(&steps);
   runner.set_steps(&steps);
+  steps.on_end = [&runner](int /*status*/) { return runner.undo_at_end(); };
   steps.on_rewind = [&](frontends::Rewind, pc::PollKind) {
     if (hooks.before_rewind) hooks.before_rewind(run.carried_out);
     ++run.carried_out;

@@ -31,6 +31,9 @@ struct SessionRun {
   std::size_t carried_out = 0;
   // Whether the picture was unsaved at the last pass of the event loop.
   bool unsaved = false;
+  // When the runner stopped the run (the script ended with the editor
+  // still running, say).
+  RestState at_stop;
 };
 
 // Puts the machine, the heap and the editor's globals back as a process
