@@ -86,6 +86,11 @@ void SessionSteps::start_again() {
   replayed_ = 0;
 }
 
+bool SessionSteps::rest_due() const {
+  return !replaying_ && buttons_ == 0 && !watch_.waits_for_key() &&
+         (inputs_.size() != checked_inputs_ || journal_.operations().size() != checked_files_);
+}
+
 void SessionSteps::request(Rewind rewind) {
   pending_ = true;
   requested_ = rewind;

@@ -106,6 +106,10 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   // The picture is unsaved when a step changed it since the last save or
   // load that succeeded, or since the program started.
   bool unsaved() const { return unsaved_; }
+  // The program saw new input in its event loop with no button held since
+  // the last rest was looked at: its next pass may be a rest that ends a
+  // step, and a front end that waits for news should let it get there.
+  bool rest_due() const;
 
   // The rests of the session so far (the first: the first pass), the one
   // the program is at or past, and how many steps could be redone.

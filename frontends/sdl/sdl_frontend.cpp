@@ -147,8 +147,11 @@ void SdlFrontend::poll(PollKind kind) {
   take_screenshot_if_due(kind);
   watch_.saw(kind);
   desktop_.poll();
-  // While keys are being typed for the user, the program is not kept waiting.
-  if (unread_.fresh(kind) || pc::queued_input_ready(kind) || desktop_.busy()) {
+  // While keys are being typed for the user, the program is not kept
+  // waiting; nor on its way to a rest that may end a step (which undo and
+  // the unsaved picture need to know of).
+  const bool rest_due = steps_ != nullptr && steps_->rest_due();
+  if (unread_.fresh(kind) || pc::queued_input_ready(kind) || desktop_.busy() || rest_due) {
     present_if_due(false);
     take(kind);
     return;
@@ -390,8 +393,15 @@ bool SdlFrontend::may_close() {
   const SDL_MessageBoxData box{
       SDL_MESSAGEBOX_WARNING, window_, q.title.c_str(), q.text.c_str(), 2, buttons, nullptr};
   int chosen = 0;
-  // A box that cannot be shown closes nothing.
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) return false;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    // No box to ask with (an X server without its fonts, say): the title
+    // asks, and a second close is the answer.
+    std::fprintf(stderr, "paint13: cannot ask before closing: %s\n", SDL_GetError());
+    if (close_asked_) return true;
+    close_asked_ = true;
+    SDL_SetWindowTitle(window_, close_again_title().c_str());
+    return false;
+  }
   redraw_ = true;
   return chosen == 1;
 }

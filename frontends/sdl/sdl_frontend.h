@@ -157,8 +157,9 @@ class SdlFrontend final : public Frontend {
   bool screenshot_due_ = false;
   frontends::SessionRecorder* recorder_ = nullptr;
   frontends::SessionSteps* steps_ = nullptr;
-  bool closing_ = false;    // the window was closed: paint13 ends, asking nothing more
-  Uint32 title_event_ = 0;  // an event of our own: back to the plain title
+  bool closing_ = false;      // the window was closed: paint13 ends, asking nothing more
+  bool close_asked_ = false;  // the title asked for a second close
+  Uint32 title_event_ = 0;    // an event of our own: back to the plain title
   SDL_TimerID title_timer_ = 0;
 
   // Where the program is, and files and text typed for the user.

@@ -8,6 +8,10 @@ std::string ended_unsaved_title() {
   return "paint13: the editor ended without saving - Ctrl+Z goes back, Enter or Esc ends";
 }
 
+std::string close_again_title() {
+  return "paint13: the picture is not saved - close the window again to lose it";
+}
+
 CloseQuestion close_question() {
   return {
       "paint13",

@@ -10,6 +10,9 @@ namespace pc::window {
 std::string running_title();
 // The editor ended with its picture unsaved; the window waits.
 std::string ended_unsaved_title();
+// The window was closed with the picture unsaved and no message box
+// could ask: the title asks instead.
+std::string close_again_title();
 // Asked when the window is closed with the picture unsaved: the message
 // box's title, its text and its two buttons.
 struct CloseQuestion {
