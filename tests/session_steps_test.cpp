@@ -103,52 +103,54 @@ TEST_P(SessionStepsTest, EveryRewindLeavesTheProgramAsAFreshRunCutAtItsRest) {
   const std::string script = test_support::ReadFile(script_path);
   const std::vector<script::Command> commands = test_support::ScriptCommands(script);
 
-  // The recording of the session's present course: at each rest that ends
-  // a step, what it held up to there; after a rewind, what it held at the
-  // rest gone to.
-  std::string recording;
-  std::vector<std::string> at_rest;
-  frontends::SessionRecorder recorder([&recording](std::string_view line) { recording += line; },
-                                      "session steps test");
-  script::ScriptRunner::Options options;
-  options.exit = [](int status) { throw RunEnded{status}; };
-  script::ScriptRunner runner(commands, options);
-  RewindWatch rewinds(runner);
-  frontends::SessionSteps steps(rewinds, frontends::editor_process());
-  rewinds.watch(&steps);
-  runner.set_steps(&steps);
-  steps.set_watcher(&recorder);
-  steps.on_step = [&](std::size_t rest) {
-    recorder.line_now(pc::PollKind::Port60, "# rest");
-    at_rest.resize(rest);
-    at_rest.push_back(recording);
-  };
-  // What each undo or redo left the program holding, and the recording up
-  // to its rest as it was then.
   std::vector<test_support::RestState> after;
   std::vector<std::string> cuts;
-  rewinds.settled = [&](std::size_t rest) {
-    after.push_back(test_support::TakeRestState());
-    cuts.push_back(at_rest.at(rest));
-  };
   std::size_t carried_out = 0;
   std::size_t in_prompts = 0;
-  steps.on_rewind = [&](frontends::Rewind, pc::PollKind kind) {
-    ++carried_out;
-    if (kind != pc::PollKind::Port60) ++in_prompts;
-  };
-  steps.on_resume = [&] {
-    recording = at_rest.at(steps.rests().size() - 1);
-    recorder.resume();
-  };
-  pc::set_frontend(&steps);
   int status = -1;
-  try {
-    status = steps.run();
-  } catch (const RunEnded& ended) {
-    status = ended.status;
+  {
+    // The recording of the session's present course: at each rest that ends
+    // a step, what it held up to there; after a rewind, what it held at the
+    // rest gone to.
+    std::string recording;
+    std::vector<std::string> at_rest;
+    frontends::SessionRecorder recorder([&recording](std::string_view line) { recording += line; },
+                                        "session steps test");
+    script::ScriptRunner::Options options;
+    options.exit = [](int code) { throw RunEnded{code}; };
+    script::ScriptRunner runner(commands, options);
+    RewindWatch rewinds(runner);
+    frontends::SessionSteps steps(rewinds, frontends::editor_process());
+    rewinds.watch(&steps);
+    runner.set_steps(&steps);
+    steps.set_watcher(&recorder);
+    steps.on_step = [&](std::size_t rest) {
+      recorder.line_now(pc::PollKind::Port60, "# rest");
+      at_rest.resize(rest);
+      at_rest.push_back(recording);
+    };
+    // What each undo or redo left the program holding, and the recording up
+    // to its rest as it was then.
+    rewinds.settled = [&](std::size_t rest) {
+      after.push_back(test_support::TakeRestState());
+      cuts.push_back(at_rest.at(rest));
+    };
+    steps.on_rewind = [&](frontends::Rewind, pc::PollKind kind) {
+      ++carried_out;
+      if (kind != pc::PollKind::Port60) ++in_prompts;
+    };
+    steps.on_resume = [&] {
+      recording = at_rest.at(steps.rests().size() - 1);
+      recorder.resume();
+    };
+    pc::set_frontend(&steps);
+    try {
+      status = steps.run();
+    } catch (const RunEnded& ended) {
+      status = ended.status;
+    }
+    pc::set_frontend(nullptr);
   }
-  pc::set_frontend(nullptr);
   ASSERT_EQ(status, 0);
   ASSERT_GT(carried_out, 0u) << "the session rewound nothing";
   ASSERT_GT(in_prompts, 0u) << "no rewind left a prompt or a message";

@@ -84,6 +84,39 @@ void SessionSteps::start_again() {
   at_rest_ = false;
   replaying_ = true;
   replayed_ = 0;
+  replayed_poll_ = 0;
+}
+
+namespace {
+
+// A deque's blocks of 512 bytes, and its map of them.
+template <typename T>
+std::size_t deque_bytes(const std::deque<T>& d) {
+  constexpr std::size_t kBlock = 512;
+  const std::size_t blocks = (d.size() * sizeof(T) + kBlock - 1) / kBlock + 1;
+  return blocks * (kBlock + sizeof(void*));
+}
+
+}  // namespace
+
+std::size_t SessionSteps::kept_bytes() const {
+  std::size_t bytes = deque_bytes(inputs_) +
+                      journal_.operations().capacity() * sizeof(pc::FileOperation) +
+                      rests_.capacity() * sizeof(Rest);
+  for (const Segment& s : future_) {
+    bytes += sizeof s + deque_bytes(s.inputs) + s.files.capacity() * sizeof(pc::FileOperation);
+  }
+  return bytes;
+}
+
+std::uint32_t SessionSteps::gap_to(std::uint64_t poll) {
+  if (poll < input_poll_) replay_fault("an input before the last one kept");
+  std::uint64_t gap = poll - input_poll_;
+  for (; gap > SeenInput::kLongestGap; gap -= SeenInput::kLongestGap) {
+    inputs_.push_back(SeenInput::wait(static_cast<std::uint32_t>(SeenInput::kLongestGap)));
+  }
+  input_poll_ = poll;
+  return static_cast<std::uint32_t>(gap);
 }
 
 bool SessionSteps::rest_due() const {
@@ -130,28 +163,33 @@ void SessionSteps::replay(pc::PollKind kind) {
     return;
   }
   if (poll > target.poll) replay_fault("past its rest");
-  for (; replayed_ < inputs_.size() && inputs_[replayed_].poll <= poll; ++replayed_) {
+  for (; replayed_ < inputs_.size(); ++replayed_) {
     const SeenInput& in = inputs_[replayed_];
-    if (in.poll != poll) replay_fault("an input not read");
-    switch (in.kind) {
+    const std::uint64_t at = replayed_poll_ + in.gap();
+    if (at > poll) break;
+    if (in.kind() != SeenInput::Kind::Wait && at != poll) replay_fault("an input not read");
+    replayed_poll_ = at;
+    switch (in.kind()) {
       case SeenInput::Kind::Scan:
-        pc::scan_code(static_cast<std::uint8_t>(in.value));
-        port_ = static_cast<std::uint8_t>(in.value);
+        pc::scan_code(in.byte());
+        port_ = in.byte();
         break;
       case SeenInput::Kind::Mouse:
-        pc::mouse_move(in.x2 / 2, in.y);
+        pc::mouse_move(in.x2() / 2, in.y());
         for (unsigned b = 0; b < 3; ++b) {
           const unsigned bit = 1u << b;
-          if (((m.buttons ^ in.value) & bit) == 0) continue;
-          pc::mouse_button(static_cast<pc::MouseButton>(b), (in.value & bit) != 0);
+          if (((m.buttons ^ in.buttons()) & bit) == 0) continue;
+          pc::mouse_button(static_cast<pc::MouseButton>(b), (in.buttons() & bit) != 0);
         }
-        x2_ = in.x2;
-        y_ = in.y;
-        buttons_ = in.value;
+        x2_ = static_cast<std::int16_t>(in.x2());
+        y_ = static_cast<std::uint8_t>(in.y());
+        buttons_ = in.buttons();
         break;
       case SeenInput::Kind::Key:
-        if (!pc::push_key(in.value)) replay_fault("a key with no room");
+        if (!pc::push_key(in.word())) replay_fault("a key with no room");
         keys_counted_ = m.keys_entered;
+        break;
+      case SeenInput::Kind::Wait:
         break;
     }
   }
@@ -187,7 +225,8 @@ std::uint64_t SessionSteps::state_now() const {
 void SessionSteps::note_rest(pc::PollKind /*kind*/) {
   at_rest_ = buttons_ == 0 && seen_keys_waiting() == 0;
   const std::size_t files = journal_.operations().size();
-  Rest here{pc::machine().input_polls, inputs_.size(), files, 0, 0, 0};
+  Rest here{pc::machine().input_polls, input_poll_, static_cast<std::uint32_t>(inputs_.size()),
+            static_cast<std::uint32_t>(files)};
   if (!started_) {
     started_ = true;
     checked_inputs_ = here.inputs;
@@ -238,7 +277,8 @@ void SessionSteps::note_files(std::uint64_t canvas) {
 }
 
 void SessionSteps::cut_to_last_rest() {
-  inputs_.resize(rests_.back().inputs);
+  inputs_.erase(inputs_.begin() + static_cast<std::ptrdiff_t>(rests_.back().inputs), inputs_.end());
+  input_poll_ = rests_.back().input_poll;
   journal_.operations().resize(rests_.back().files);
   canvas_ = rests_.back().canvas;
   unsaved_ = rests_.back().unsaved;
@@ -259,7 +299,8 @@ void SessionSteps::carry_out(pc::PollKind kind) {
       Segment step{{inputs_.begin() + static_cast<std::ptrdiff_t>(from.inputs), inputs_.end()},
                    {files.begin() + static_cast<std::ptrdiff_t>(from.files), files.end()},
                    rests_.back()};
-      inputs_.resize(from.inputs);
+      inputs_.erase(inputs_.begin() + static_cast<std::ptrdiff_t>(from.inputs), inputs_.end());
+      input_poll_ = from.input_poll;
       files.resize(from.files);
       rests_.pop_back();
       future_.push_front(std::move(step));
@@ -273,6 +314,7 @@ void SessionSteps::carry_out(pc::PollKind kind) {
     Segment step = std::move(future_.front());
     future_.pop_front();
     inputs_.insert(inputs_.end(), step.inputs.begin(), step.inputs.end());
+    input_poll_ = step.rest.input_poll;
     files.insert(files.end(), step.files.begin(), step.files.end());
     rests_.push_back(step.rest);
   }
@@ -288,7 +330,7 @@ void SessionSteps::reading(pc::PollKind kind) {
     case pc::PollKind::Port60:
       if (m.port60 != port_) {
         port_ = m.port60;
-        inputs_.push_back({poll, port_, 0, 0, SeenInput::Kind::Scan});
+        inputs_.push_back(SeenInput::scan(gap_to(poll), port_));
       }
       break;
     case pc::PollKind::Mouse:
@@ -296,7 +338,7 @@ void SessionSteps::reading(pc::PollKind kind) {
         x2_ = static_cast<std::int16_t>(m.mouse_x2);
         y_ = static_cast<std::uint8_t>(m.mouse_y);
         buttons_ = m.buttons;
-        inputs_.push_back({poll, buttons_, x2_, y_, SeenInput::Kind::Mouse});
+        inputs_.push_back(SeenInput::mouse(gap_to(poll), buttons_, x2_, y_));
       }
       break;
     case pc::PollKind::KeyStatus:
@@ -311,7 +353,7 @@ void SessionSteps::reading(pc::PollKind kind) {
         const int offset = pc::kKeyBufferStart +
                            (tail - pc::kKeyBufferStart - 2 * static_cast<int>(i) + 2 * span) % span;
         const std::uint16_t word = pc::peekw(pc::kBdaBase + static_cast<std::uint32_t>(offset));
-        inputs_.push_back({poll, word, 0, 0, SeenInput::Kind::Key});
+        inputs_.push_back(SeenInput::key(gap_to(poll), word));
       }
       keys_counted_ = m.keys_entered;
       break;

@@ -52,24 +52,50 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
     std::function<std::uint64_t()> canvas_hash;
   };
 
-  // A change the program saw, at the poll that saw it.
-  struct SeenInput {
-    enum class Kind : std::uint8_t { Scan, Mouse, Key };
-    std::uint64_t poll = 0;   // the machine's input_polls at the read
-    std::uint16_t value = 0;  // Scan: the byte; Mouse: the buttons; Key: the key word
-    std::int16_t x2 = 0;      // Mouse: as the driver reports it, 0-639
-    std::uint8_t y = 0;       // Mouse: 0-199
-    Kind kind = Kind::Scan;
+  // A change the program saw, at the poll that saw it, in 8 bytes: the
+  // polls since the input before it (since the machine's reset, for the
+  // first), and what it saw.
+  class SeenInput {
+   public:
+    // Wait: no input, only more polls before the next (a gap too long
+    // for one).
+    enum class Kind : std::uint8_t { Scan, Mouse, Key, Wait };
+    static constexpr std::uint64_t kLongestGap = UINT32_MAX;
+
+    static SeenInput scan(std::uint32_t gap, std::uint8_t byte) { return {gap, Kind::Scan, byte}; }
+    // x2 as the driver reports it, 0-639; y 0-199; the three buttons.
+    static SeenInput mouse(std::uint32_t gap, std::uint16_t buttons, int x2, int y) {
+      return {gap, Kind::Mouse,
+              (buttons & 7u) | (static_cast<std::uint32_t>(x2) & 0x3FFu) << 3 |
+                  (static_cast<std::uint32_t>(y) & 0xFFu) << 13};
+    }
+    static SeenInput key(std::uint32_t gap, std::uint16_t word) { return {gap, Kind::Key, word}; }
+    static SeenInput wait(std::uint32_t gap) { return {gap, Kind::Wait, 0}; }
+
+    std::uint32_t gap() const { return gap_; }
+    Kind kind() const { return static_cast<Kind>(data_ >> 30); }
+    std::uint8_t byte() const { return static_cast<std::uint8_t>(data_); }
+    std::uint16_t word() const { return static_cast<std::uint16_t>(data_); }
+    std::uint16_t buttons() const { return static_cast<std::uint16_t>(data_ & 7u); }
+    int x2() const { return static_cast<int>(data_ >> 3 & 0x3FFu); }
+    int y() const { return static_cast<int>(data_ >> 13 & 0xFFu); }
+
+   private:
+    SeenInput(std::uint32_t gap, Kind kind, std::uint32_t data)
+        : gap_(gap), data_(data | static_cast<std::uint32_t>(kind) << 30) {}
+    std::uint32_t gap_;
+    std::uint32_t data_;  // the kind in bits 30-31
   };
-  static_assert(sizeof(SeenInput) <= 16);
+  static_assert(sizeof(SeenInput) == 8);
 
   struct Rest {
-    std::uint64_t poll = 0;    // the read of port 60h that starts its pass
-    std::size_t inputs = 0;    // inputs seen before it
-    std::size_t files = 0;     // file operations made before it
-    std::uint64_t state = 0;   // the hash of what it shows
-    std::uint64_t canvas = 0;  // the hash of its picture
-    bool unsaved = false;      // a step changed the picture since the last save or load
+    std::uint64_t poll = 0;        // the read of port 60h that starts its pass
+    std::uint64_t input_poll = 0;  // the poll of the last input before it
+    std::uint32_t inputs = 0;      // inputs seen before it
+    std::uint32_t files = 0;       // file operations made before it
+    std::uint64_t state = 0;       // the hash of what it shows
+    std::uint64_t canvas = 0;      // the hash of its picture
+    bool unsaved = false;          // a step changed the picture since the last save or load
   };
 
   SessionSteps(pc::Frontend& live, Program program);
@@ -117,6 +143,12 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   std::size_t redoable() const { return future_.size(); }
   bool replaying() const { return replaying_; }
   std::size_t inputs_kept() const { return inputs_.size(); }
+  // Bytes the session keeps besides the contents of the files read (the
+  // inputs, the file operations, the rests and the steps to redo, as
+  // allocated), and those contents, each kept once.
+  std::size_t kept_bytes() const;
+  std::size_t kept_file_bytes() const { return journal_.kept_bytes(); }
+  std::size_t file_operations() const { return journal_.operations().size(); }
   const pc::FileJournal& files() const { return journal_; }
 
   void poll(pc::PollKind kind) override;
@@ -126,7 +158,7 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
 
  private:
   struct Segment {
-    std::vector<SeenInput> inputs;
+    std::deque<SeenInput> inputs;
     std::vector<pc::FileOperation> files;
     Rest rest;
   };
@@ -140,6 +172,9 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   void carry_out(pc::PollKind kind);
   void cut_to_last_rest();
   void note_files(std::uint64_t canvas);
+  // The gap from the last input kept to one at `poll`, which is kept next
+  // (with waits before it, should the gap be too long for one).
+  std::uint32_t gap_to(std::uint64_t poll);
   bool ends_here(int status);
 
   pc::Frontend& live_;
@@ -148,7 +183,9 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   pc::FileJournal journal_;
   ProgramWatch watch_;
 
-  std::vector<SeenInput> inputs_;
+  // Kept in a deque, which grows a block at a time.
+  std::deque<SeenInput> inputs_;
+  std::uint64_t input_poll_ = 0;  // the poll of the last of them
   std::vector<Rest> rests_;
   std::deque<Segment> future_;  // the steps that could be redone, the next first
 
@@ -164,7 +201,8 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   bool asked_end_ = false;  // on_end has been asked about this end
 
   bool replaying_ = false;
-  std::size_t replayed_ = 0;  // inputs applied so far in a replay
+  std::size_t replayed_ = 0;         // inputs applied so far in a replay
+  std::uint64_t replayed_poll_ = 0;  // the poll of the last of them
 
   // What the program saw last.
   std::uint8_t port_ = 0;

@@ -11,8 +11,10 @@
 #include "editor/paint_class.h"
 #include "frontends/program/editor_process.h"
 #include "frontends/script/script_runner.h"
+#include "platform/file_journal.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
+#include "platform/input_queue.h"
 #include "platform/machine.h"
 #include "support/script_run.h"
 
@@ -114,6 +116,9 @@ std::string FirstDifference(const RestState& expected, const RestState& actual) 
 
 FreshRun RunFresh(std::string_view script) {
   const std::vector<script::Command> commands = ScriptCommands(script);
+  // Nothing watches the reads or keeps the files of this run.
+  pc::set_input_watcher(nullptr);
+  pc::set_file_journal(nullptr);
   pc::reset_machine();
   pc::heap_release_all();
   frontends::editor_process().fresh_start();

@@ -35,7 +35,8 @@ struct FreshRun {
 };
 
 // Puts the machine, the heap and the editor's globals back as a process
-// start leaves them and runs the editor under the headless runner on
+// start leaves them (no watcher of the reads, no journal of the files) and
+// runs the editor under the headless runner on
 // `script` in the working folder, in this process, until the script has
 // ended and the editor has settled (or the editor ends). The runner's
 // report that the script ended before the editor is not printed.
