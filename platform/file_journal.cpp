@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos_file_names.h"
 
@@ -75,6 +76,18 @@ std::uint32_t FileJournal::keep_content(std::string bytes) {
   contents_.push_back(std::move(bytes));
   content_index_.emplace(hash, index);
   return index;
+}
+
+void FileJournal::restore(std::vector<FileOperation> operations,
+                          std::vector<std::string> contents) {
+  operations_ = std::move(operations);
+  contents_ = std::move(contents);
+  content_index_.clear();
+  kept_bytes_ = 0;
+  for (std::uint32_t i = 0; i < contents_.size(); ++i) {
+    content_index_.emplace(std::hash<std::string_view>{}(contents_[i]), i);
+    kept_bytes_ += contents_[i].size();
+  }
 }
 
 int FileJournal::find(const char* path, ffblk* record, int attrib) {

@@ -49,8 +49,12 @@ class FileJournal {
 
   std::vector<FileOperation>& operations() { return operations_; }
   const std::vector<FileOperation>& operations() const { return operations_; }
-  // Bytes of kept contents, all told.
+  // Bytes of kept contents, all told, and the contents, each once.
   std::size_t kept_bytes() const { return kept_bytes_; }
+  const std::vector<std::string>& contents() const { return contents_; }
+  // Takes the operations and contents of a journal kept before (a
+  // session restored), in place of its own.
+  void restore(std::vector<FileOperation> operations, std::vector<std::string> contents);
 
   // The program's operations (findfirst, opening a file for reading,
   // writing a file whole), as the mode says.

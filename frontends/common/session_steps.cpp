@@ -66,6 +66,7 @@ bool SessionSteps::ends_here(int status) {
   asked_end_ = false;
   // The way back from the end is itself the undo asked for, if one waits.
   pending_ = false;
+  to_restore_.reset();
   cut_to_last_rest();
   return true;
 }
@@ -124,6 +125,45 @@ bool SessionSteps::rest_due() const {
          (inputs_.size() != checked_inputs_ || journal_.operations().size() != checked_files_);
 }
 
+void SessionSteps::set_log(Log* log) {
+  log_ = log;
+  logged_inputs_ = logged_files_ = logged_rests_ = logged_contents_ = 0;
+  low_inputs_ = low_files_ = low_rests_ = 0;
+}
+
+void SessionSteps::restore(Kept kept) {
+  if (kept.rests.empty()) return;
+  to_restore_ = std::move(kept);
+  pending_ = true;
+}
+
+void SessionSteps::cut_noted() {
+  low_inputs_ = std::min(low_inputs_, static_cast<std::uint32_t>(inputs_.size()));
+  low_files_ = std::min(low_files_, static_cast<std::uint32_t>(journal_.operations().size()));
+  low_rests_ = std::min(low_rests_, static_cast<std::uint32_t>(rests_.size()));
+}
+
+void SessionSteps::sync_log() {
+  if (log_ == nullptr || replaying_) return;
+  if (low_inputs_ < logged_inputs_ || low_files_ < logged_files_ || low_rests_ < logged_rests_) {
+    log_->cut(low_rests_, low_inputs_, low_files_);
+    logged_inputs_ = low_inputs_;
+    logged_files_ = low_files_;
+    logged_rests_ = low_rests_;
+  }
+  const std::vector<std::string>& contents = journal_.contents();
+  for (; logged_contents_ < contents.size(); ++logged_contents_) {
+    log_->content(logged_contents_, contents[logged_contents_]);
+  }
+  for (; logged_inputs_ < inputs_.size(); ++logged_inputs_) log_->input(inputs_[logged_inputs_]);
+  const std::vector<pc::FileOperation>& ops = journal_.operations();
+  for (; logged_files_ < ops.size(); ++logged_files_) log_->file(ops[logged_files_]);
+  for (; logged_rests_ < rests_.size(); ++logged_rests_) log_->rest(rests_[logged_rests_]);
+  low_inputs_ = logged_inputs_;
+  low_files_ = logged_files_;
+  low_rests_ = logged_rests_;
+}
+
 void SessionSteps::request(Rewind rewind) {
   pending_ = true;
   requested_ = rewind;
@@ -137,6 +177,7 @@ void SessionSteps::poll(pc::PollKind kind) {
   }
   at_rest_ = false;
   if (kind == pc::PollKind::Port60) note_rest(kind);
+  sync_log();
   live_.poll(kind);
   carry_out(kind);
 }
@@ -150,6 +191,7 @@ void SessionSteps::exiting(int status) {
   // The program ends the process itself (a canvas too big for memory):
   // back to its last rest if the front end asks.
   if (ends_here(status)) throw ProgramRestart{};
+  sync_log();
   live_.exiting(status);
 }
 
@@ -282,6 +324,7 @@ void SessionSteps::cut_to_last_rest() {
   journal_.operations().resize(rests_.back().files);
   canvas_ = rests_.back().canvas;
   unsaved_ = rests_.back().unsaved;
+  cut_noted();
 }
 
 void SessionSteps::carry_out(pc::PollKind kind) {
@@ -289,6 +332,21 @@ void SessionSteps::carry_out(pc::PollKind kind) {
   const bool at_rest = kind == pc::PollKind::Port60 && at_rest_;
   if (!at_rest && !watch_.waits_for_key()) return;
   pending_ = false;
+  if (to_restore_) {
+    // The session so far goes; the kept one's course is the present.
+    Kept kept = std::move(*to_restore_);
+    to_restore_.reset();
+    inputs_ = std::move(kept.inputs);
+    journal_.restore(std::move(kept.files), std::move(kept.contents));
+    rests_ = std::move(kept.rests);
+    future_.clear();
+    input_poll_ = rests_.back().input_poll;
+    low_inputs_ = low_files_ = low_rests_ = 0;
+    logged_contents_ = 0;
+    canvas_ = rests_.back().canvas;
+    unsaved_ = rests_.back().unsaved;
+    throw ProgramRestart{};
+  }
   std::vector<pc::FileOperation>& files = journal_.operations();
   if (requested_ == Rewind::Undo) {
     if (at_rest) {
@@ -303,6 +361,7 @@ void SessionSteps::carry_out(pc::PollKind kind) {
       input_poll_ = from.input_poll;
       files.resize(from.files);
       rests_.pop_back();
+      cut_noted();
       future_.push_front(std::move(step));
     } else {
       // Back to the rest before the command began.

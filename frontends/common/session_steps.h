@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "frontends/common/program_watch.h"
@@ -72,6 +74,14 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
     static SeenInput key(std::uint32_t gap, std::uint16_t word) { return {gap, Kind::Key, word}; }
     static SeenInput wait(std::uint32_t gap) { return {gap, Kind::Wait, 0}; }
 
+    // As 8 bytes, and back (a session kept in a file).
+    std::uint64_t raw() const { return static_cast<std::uint64_t>(data_) << 32 | gap_; }
+    static SeenInput from_raw(std::uint64_t raw) {
+      SeenInput in(static_cast<std::uint32_t>(raw), Kind::Scan, 0);
+      in.data_ = static_cast<std::uint32_t>(raw >> 32);
+      return in;
+    }
+
     std::uint32_t gap() const { return gap_; }
     Kind kind() const { return static_cast<Kind>(data_ >> 30); }
     std::uint8_t byte() const { return static_cast<std::uint8_t>(data_); }
@@ -98,6 +108,27 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
     bool unsaved = false;          // a step changed the picture since the last save or load
   };
 
+  // Told of the session's present course as it changes, to keep it (on
+  // disk, for recovery): what was added since it was last told, after a
+  // cut of the course back to the counts given, if there was one.
+  class Log {
+   public:
+    virtual ~Log() = default;
+    virtual void cut(std::uint32_t rests, std::uint32_t inputs, std::uint32_t files) = 0;
+    virtual void input(const SeenInput& input) = 0;
+    virtual void file(const pc::FileOperation& op) = 0;
+    virtual void content(std::uint32_t index, const std::string& bytes) = 0;
+    virtual void rest(const Rest& rest) = 0;
+  };
+
+  // A session kept before, to go on from.
+  struct Kept {
+    std::deque<SeenInput> inputs;
+    std::vector<pc::FileOperation> files;
+    std::vector<std::string> contents;
+    std::vector<Rest> rests;
+  };
+
   SessionSteps(pc::Frontend& live, Program program);
   ~SessionSteps() override;
   SessionSteps(const SessionSteps&) = delete;
@@ -114,6 +145,14 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   // Nothing to undo or redo: the request lapses.
   void request(Rewind rewind);
   bool pending() const { return pending_; }
+
+  // Keeps the session's course with `log` from now on (the whole of it
+  // first); null: none.
+  void set_log(Log* log);
+  // Goes to the last rest of `kept` (whose first rest must be this
+  // program's start) at the first poll where an undo could be carried
+  // out, dropping the session so far.
+  void restore(Kept kept);
 
   // Told of each read while the program runs live (the session recorder).
   void set_watcher(pc::InputWatcher* watcher) { watcher_ = watcher; }
@@ -176,6 +215,8 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   // (with waits before it, should the gap be too long for one).
   std::uint32_t gap_to(std::uint64_t poll);
   bool ends_here(int status);
+  void sync_log();
+  void cut_noted();
 
   pc::Frontend& live_;
   Program program_;
@@ -199,6 +240,13 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   std::uint64_t canvas_ = 0;
   bool unsaved_ = false;
   bool asked_end_ = false;  // on_end has been asked about this end
+
+  Log* log_ = nullptr;
+  // What the log has been told: the counts, and the lowest each came to
+  // since (a cut it has yet to hear of).
+  std::uint32_t logged_inputs_ = 0, logged_files_ = 0, logged_rests_ = 0, logged_contents_ = 0;
+  std::uint32_t low_inputs_ = 0, low_files_ = 0, low_rests_ = 0;
+  std::optional<Kept> to_restore_;
 
   bool replaying_ = false;
   std::size_t replayed_ = 0;         // inputs applied so far in a replay

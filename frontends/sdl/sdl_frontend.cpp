@@ -134,7 +134,23 @@ void SdlFrontend::close() {
   if (window != nullptr) SDL_Quit();
 }
 
-void SdlFrontend::exiting(int /*status*/) { close(); }
+void SdlFrontend::exiting(int /*status*/) {
+  if (store_ != nullptr && steps_ != nullptr && !steps_->unsaved()) store_->remove_own();
+  close();
+}
+
+void SdlFrontend::set_store(SessionStore* store) {
+  store_ = store;
+  if (store_ != nullptr && store_->has_left() && window_ != nullptr) {
+    SDL_SetWindowTitle(window_, recovery_offer_title().c_str());
+  }
+}
+
+void SdlFrontend::step_taken() {
+  if (store_ == nullptr || !store_->has_left()) return;
+  store_->leave_left();
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, running_title().c_str());
+}
 
 // --- Polls and delays -----------------------------------------------------
 
@@ -332,6 +348,7 @@ void SdlFrontend::key_down(const SDL_KeyboardEvent& key) {
     return;
   }
   if (rewind_key(key)) return;
+  if (restore_key(key)) return;
   if (paste_key(key)) return;
   // A held key repeats as the keyboard's typematic does: its make code
   // again, and its key word again (a key word that comes as text follows).
@@ -379,6 +396,23 @@ bool SdlFrontend::rewind_key(const SDL_KeyboardEvent& key) {
   swallowed_key_ = k.scancode;
   // A held key asks again at each repeat: one step a repeat.
   if (steps_ != nullptr) steps_->request(rewind);
+  return true;
+}
+
+bool SdlFrontend::restore_key(const SDL_KeyboardEvent& key) {
+  const SDL_Keysym& k = key.keysym;
+  if (k.sym != SDLK_r || (k.mod & KMOD_CTRL) == 0 || (k.mod & (KMOD_ALT | KMOD_SHIFT)) != 0) {
+    return false;
+  }
+  swallowed_key_ = k.scancode;
+  if (key.repeat != 0 || store_ == nullptr || steps_ == nullptr || !store_->has_left()) return true;
+  const std::optional<frontends::ReadSession> read = store_->take_left();
+  if (!read) {
+    show_title_for_a_while(unreadable_session_title());
+    return true;
+  }
+  steps_->restore(read->kept);
+  show_title_for_a_while(restored_title(read->damaged, read->other_version));
   return true;
 }
 

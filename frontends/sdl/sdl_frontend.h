@@ -24,6 +24,7 @@
 #include "frontends/common/session_recorder.h"
 #include "frontends/common/session_steps.h"
 #include "frontends/sdl/pacing.h"
+#include "frontends/sdl/session_store.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
@@ -65,6 +66,12 @@ class SdlFrontend final : public Frontend {
   // so, until Enter, Esc or a close (false: paint13 ends) or Ctrl+Z (true:
   // back to the editor's last rest).
   bool stay_after_end(bool unsaved);
+  // Where the session is kept: the title offers the session left for
+  // Ctrl+R, which restores it; the own file goes at a clean end with
+  // nothing unsaved.
+  void set_store(SessionStore* store);
+  // A step was taken: the offer of the session left lapses.
+  void step_taken();
 
   void poll(PollKind kind) override;
   void delay(unsigned ms) override;
@@ -118,6 +125,8 @@ class SdlFrontend final : public Frontend {
   // Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z: undo and redo, kept by the window. True
   // when `key` was one of them.
   bool rewind_key(const SDL_KeyboardEvent& key);
+  // Ctrl+R: the session left is restored. True when `key` was it.
+  bool restore_key(const SDL_KeyboardEvent& key);
   // The window is being closed: false when the picture is unsaved and the
   // user chooses to go back to it.
   bool may_close();
@@ -157,6 +166,7 @@ class SdlFrontend final : public Frontend {
   bool screenshot_due_ = false;
   frontends::SessionRecorder* recorder_ = nullptr;
   frontends::SessionSteps* steps_ = nullptr;
+  SessionStore* store_ = nullptr;
   bool closing_ = false;      // the window was closed: paint13 ends, asking nothing more
   bool close_asked_ = false;  // the title asked for a second close
   Uint32 title_event_ = 0;    // an event of our own: back to the plain title

@@ -203,6 +203,18 @@ int main(int argc, char** argv) {
   steps->on_end = [the_window, steps](int /*status*/) {
     return the_window->stay_after_end(steps->unsaved());
   };
+  // The session kept for recovery; without a place for it, the window
+  // runs as well.
+  auto* const store = new pc::window::SessionStore;
+  if (std::string why; store->open(why)) {
+    steps->set_log(store->log());
+    the_window->set_store(store);
+  } else {
+    std::fprintf(stderr, "paint13: the session is not kept for recovery: %s\n", why.c_str());
+  }
+  steps->on_step = [the_window](std::size_t rest) {
+    if (rest > 0) the_window->step_taken();
+  };
   if (recorder) {
     steps->set_watcher(recorder.get());
     the_window->record_with(recorder.get());

@@ -13,6 +13,12 @@ std::string ended_unsaved_title();
 // The window was closed with the picture unsaved and no message box
 // could ask: the title asks instead.
 std::string close_again_title();
+// A session that did not end cleanly was found; Ctrl+R restores it.
+std::string recovery_offer_title();
+// The session was restored; or only up to its last good part, the file
+// being damaged or of another version; or could not be read at all.
+std::string restored_title(bool damaged, bool other_version);
+std::string unreadable_session_title();
 // Asked when the window is closed with the picture unsaved: the message
 // box's title, its text and its two buttons.
 struct CloseQuestion {

@@ -67,6 +67,11 @@ SessionRun RunWithSteps(std::string_view script, const SessionRunHooks& hooks) {
   watch.watch(&steps);
   runner.set_steps(&steps);
   steps.on_end = [&runner](int /*status*/) { return runner.undo_at_end(); };
+  if (hooks.log != nullptr) steps.set_log(hooks.log);
+  steps.on_step = [&run](std::size_t rest) {
+    run.at_rests.resize(rest);
+    run.at_rests.push_back(TakeRestState());
+  };
   steps.on_rewind = [&](frontends::Rewind, pc::PollKind) {
     if (hooks.before_rewind) hooks.before_rewind(run.carried_out);
     ++run.carried_out;

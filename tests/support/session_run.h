@@ -20,6 +20,8 @@ struct SessionRunHooks {
   // At the n-th live pass of the event loop (from 1), before the script's
   // commands run there.
   std::function<void(std::uint64_t pass, frontends::SessionSteps& steps)> at_pass;
+  // Keeps the session's course from the start.
+  frontends::SessionSteps::Log* log = nullptr;
 };
 
 struct SessionRun {
@@ -29,6 +31,8 @@ struct SessionRun {
   std::vector<RestState> after;
   std::vector<std::size_t> undoable;
   std::size_t carried_out = 0;
+  // At each rest that ended a step, by its number (the latest course's).
+  std::vector<RestState> at_rests;
   // Whether the picture was unsaved at the last pass of the event loop.
   bool unsaved = false;
   // When the runner stopped the run (the script ended with the editor

@@ -5,6 +5,8 @@
 # wrote to its standard error ($work/app.err). bash only.
 
 work=$(mktemp -d)
+# The sessions paint13 keeps for recovery go here, not into the home folder.
+export XDG_STATE_HOME=$work/state
 xvfb_pid=
 app_pid=
 cleanup() {
