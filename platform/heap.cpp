@@ -56,7 +56,14 @@ std::uint64_t heap_requests() { return requests; }
 std::size_t heap_blocks() { return blocks; }
 
 void heap_release_all() {
-  while (taken.next != &taken) heap_free(taken.next + 1);
+  for (BlockHeader* b = taken.next; b != &taken;) {
+    BlockHeader* const next = b->next;
+    std::free(b);
+    b = next;
+  }
+  taken.next = &taken;
+  taken.prev = &taken;
+  blocks = 0;
   requests = 0;
   fail_at = 0;
 }

@@ -28,9 +28,8 @@ std::uint8_t check_of(char tag, std::string_view fields) {
 // The fields' lengths of each tag; C has its bytes after them.
 int fields_of(char tag) {
   switch (tag) {
-    case 'C':
-      return 8;
-    case 'I':
+    case 'C':  // index and length
+    case 'I':  // gap and what was seen
       return 8;
     case 'F':
       return 1 + 1 + 4 + 8;
@@ -131,64 +130,33 @@ void SessionLogFile::rest(const SessionSteps::Rest& r) {
   if (!failed_) ::fdatasync(fd_);
 }
 
-std::optional<ReadSession> read_session_log(const std::string& bytes, const std::string& version) {
-  ReadSession out;
-  const std::size_t line_end = bytes.find('\n');
-  if (line_end == std::string::npos ||
-      !std::string_view(bytes).substr(0, line_end).starts_with(kFormat)) {
-    return std::nullopt;
-  }
-  out.other_version = bytes.substr(kFormat.size(), line_end - kFormat.size()) != version;
+namespace {
+
+// The course as the records build it.
+struct Course {
   std::deque<SessionSteps::SeenInput> inputs;
   std::vector<pc::FileOperation> files;
   std::vector<std::string> contents;
   std::vector<SessionSteps::Rest> rests;
-  std::size_t at = line_end + 1;
-  while (at < bytes.size()) {
-    const char tag = bytes[at];
-    const int length = fields_of(tag);
-    if (length < 0 || at + 1 + static_cast<std::size_t>(length) + 1 > bytes.size()) {
-      out.damaged = true;
-      break;
-    }
-    Reader r(std::string_view(bytes).substr(at + 1));
-    std::size_t extra = 0;
-    if (tag == 'C') {
-      r.take(4);
-      extra = r.take(4);
-      r.at_ = 0;
-      if (at + 1 + static_cast<std::size_t>(length) + extra + 1 > bytes.size()) {
-        out.damaged = true;
-        break;
-      }
-    }
-    const std::size_t size = static_cast<std::size_t>(length) + extra;
-    const std::string_view fields = std::string_view(bytes).substr(at + 1, size);
-    if (static_cast<std::uint8_t>(bytes[at + 1 + size]) != check_of(tag, fields)) {
-      out.damaged = true;
-      break;
-    }
+
+  // Takes the record of `tag` with these fields; false when it cannot be.
+  bool take(char tag, std::string_view fields) {
+    Reader r(fields);
     switch (tag) {
       case 'C': {
         const auto index = static_cast<std::uint32_t>(r.take(4));
-        r.take(4);
-        if (index > contents.size()) {
-          out.damaged = true;
-          at = bytes.size();
-          continue;
-        }
+        if (index > contents.size()) return false;
         std::string content(fields.substr(8));
         if (index == contents.size()) {
           contents.push_back(std::move(content));
         } else {
           contents[index] = std::move(content);
         }
-        break;
+        return true;
       }
-      case 'I': {
+      case 'I':
         inputs.push_back(SessionSteps::SeenInput::from_raw(r.take(8)));
-        break;
-      }
+        return true;
       case 'F': {
         pc::FileOperation op;
         op.kind = static_cast<pc::FileOperation::Kind>(r.take(1));
@@ -196,7 +164,7 @@ std::optional<ReadSession> read_session_log(const std::string& bytes, const std:
         op.content = static_cast<std::uint32_t>(r.take(4));
         op.size = static_cast<std::int64_t>(r.take(8));
         files.push_back(op);
-        break;
+        return true;
       }
       case 'R': {
         SessionSteps::Rest rest;
@@ -208,43 +176,90 @@ std::optional<ReadSession> read_session_log(const std::string& bytes, const std:
         rest.canvas = r.take(8);
         rest.unsaved = r.take(1) != 0;
         rests.push_back(rest);
-        break;
+        return true;
       }
       case 'T': {
+        // In their order: the call's arguments would be taken in any.
         const auto n_rests = static_cast<std::uint32_t>(r.take(4));
         const auto n_inputs = static_cast<std::uint32_t>(r.take(4));
         const auto n_files = static_cast<std::uint32_t>(r.take(4));
-        if (n_rests < rests.size()) rests.resize(n_rests);
-        if (n_inputs < inputs.size()) {
-          inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(n_inputs), inputs.end());
-        }
-        if (n_files < files.size()) files.resize(n_files);
-        break;
+        cut(n_rests, n_inputs, n_files);
+        return true;
       }
       default:
-        break;
+        return false;
     }
-    at += 1 + size + 1;
   }
-  // The last rest that what was read reaches, its files' contents all there.
-  while (!rests.empty()) {
+
+  void cut(std::uint32_t n_rests, std::uint32_t n_inputs, std::uint32_t n_files) {
+    if (n_rests < rests.size()) rests.resize(n_rests);
+    if (n_inputs < inputs.size()) {
+      inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(n_inputs), inputs.end());
+    }
+    if (n_files < files.size()) files.resize(n_files);
+  }
+
+  // Whether what was read reaches the last rest, its files' contents all there.
+  bool reaches_last_rest() const {
     const SessionSteps::Rest& last = rests.back();
-    bool whole = last.inputs <= inputs.size() && last.files <= files.size();
-    for (std::uint32_t i = 0; whole && i < last.files; ++i) {
+    if (last.inputs > inputs.size() || last.files > files.size()) return false;
+    for (std::uint32_t i = 0; i < last.files; ++i) {
       if (files[i].kind == pc::FileOperation::Kind::Read && files[i].result == 1 &&
           files[i].content >= contents.size()) {
-        whole = false;
+        return false;
       }
     }
-    if (whole) break;
-    rests.pop_back();
+    return true;
+  }
+};
+
+// The length of the record at `at` (tag, fields, check), or 0 when it is
+// incomplete or unknown.
+std::size_t record_length(const std::string& bytes, std::size_t at) {
+  const int length = fields_of(bytes[at]);
+  if (length < 0 || at + 1 + static_cast<std::size_t>(length) + 1 > bytes.size()) return 0;
+  std::size_t size = static_cast<std::size_t>(length);
+  if (bytes[at] == 'C') {
+    Reader r(std::string_view(bytes).substr(at + 1));
+    r.take(4);
+    size += r.take(4);
+    if (at + 1 + size + 1 > bytes.size()) return 0;
+  }
+  return 1 + size + 1;
+}
+
+}  // namespace
+
+std::optional<ReadSession> read_session_log(const std::string& bytes, const std::string& version) {
+  ReadSession out;
+  const std::size_t line_end = bytes.find('\n');
+  if (line_end == std::string::npos ||
+      !std::string_view(bytes).substr(0, line_end).starts_with(kFormat)) {
+    return std::nullopt;
+  }
+  out.other_version = bytes.substr(kFormat.size(), line_end - kFormat.size()) != version;
+  Course course;
+  for (std::size_t at = line_end + 1; at < bytes.size();) {
+    const std::size_t length = record_length(bytes, at);
+    const std::string_view fields =
+        length > 0 ? std::string_view(bytes).substr(at + 1, length - 2) : std::string_view();
+    if (length == 0 ||
+        static_cast<std::uint8_t>(bytes[at + length - 1]) != check_of(bytes[at], fields) ||
+        !course.take(bytes[at], fields)) {
+      out.damaged = true;
+      break;
+    }
+    at += length;
+  }
+  while (!course.rests.empty() && !course.reaches_last_rest()) {
+    course.rests.pop_back();
     out.damaged = true;
   }
-  if (rests.empty()) return std::nullopt;
-  const SessionSteps::Rest& last = rests.back();
-  inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(last.inputs), inputs.end());
-  files.resize(last.files);
-  out.kept = {std::move(inputs), std::move(files), std::move(contents), std::move(rests)};
+  if (course.rests.empty()) return std::nullopt;
+  const SessionSteps::Rest& last = course.rests.back();
+  course.cut(static_cast<std::uint32_t>(course.rests.size()), last.inputs, last.files);
+  out.kept = {std::move(course.inputs), std::move(course.files), std::move(course.contents),
+              std::move(course.rests)};
   return out;
 }
 

@@ -27,6 +27,8 @@ struct Global {
 // writes.
 std::vector<Global> editor_globals() {
   return {
+      // The pointer itself is the global (the canvas is on the heap).
+      // NOLINTNEXTLINE(bugprone-sizeof-expression)
       {static_cast<void*>(&Paint), sizeof Paint},
       {&FileType, sizeof FileType},
       {FileTypeName, sizeof FileTypeName},
