@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "editor/editor_view.h"
 #include "frontends/sdl/key_codes.h"
 #include "frontends/sdl/latency_probe.h"
 #include "frontends/sdl/screenshot_files.h"
@@ -37,7 +38,7 @@ bool blocks_on_events(const char* driver) {
 }
 
 constexpr const char* kTitle = "paint13";
-constexpr Uint32 kTitleShownMs = 2000;
+constexpr Uint32 kScreenshotTitleMs = 2000;
 
 // Runs on SDL's timer thread: asks the window's thread for its plain title back.
 Uint32 restore_title_later(Uint32 /*interval*/, void* param) {
@@ -45,6 +46,14 @@ Uint32 restore_title_later(Uint32 /*interval*/, void* param) {
   e.type = static_cast<Uint32>(reinterpret_cast<std::uintptr_t>(param));
   SDL_PushEvent(&e);
   return 0;
+}
+
+// The editor's state as the title tells it.
+frontends::PictureFacts picture_facts() {
+  const editor::View v = editor::view();
+  return {v.has_canvas, v.width,
+          v.height,     v.format == 1 ? frontends::Format::Bmp : frontends::Format::Pic,
+          v.colour,     v.cells};
 }
 
 }  // namespace
@@ -106,6 +115,7 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   SDL_StartTextInput();
   SDL_InitSubSystem(SDL_INIT_TIMER);
   title_event_ = SDL_RegisterEvents(1);
+  set_file_watcher(this);
   lay_out();
   read_refresh_rate();
   return true;
@@ -121,6 +131,7 @@ void SdlFrontend::create_texture() {
 }
 
 void SdlFrontend::close() {
+  if (file_watcher() == this) set_file_watcher(nullptr);
   if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
   title_timer_ = 0;
   // Forgotten before they are destroyed: should the window system fail
@@ -145,6 +156,7 @@ void SdlFrontend::poll(PollKind kind) {
   // when this poll waits (a poll that returns at once need not ask).
   drain();
   take_screenshot_if_due(kind);
+  if (pictures_.look(picture_facts())) show_status_title();
   watch_.saw(kind);
   desktop_.poll();
   // While keys are being typed for the user, the program is not kept waiting.
@@ -241,7 +253,7 @@ void SdlFrontend::handle(const SDL_Event& event) {
   frame_checked_ = false;  // a mouse event moves the pointer, a window event may need a redraw
   if (title_event_ != static_cast<Uint32>(-1) && event.type == title_event_) {
     title_timer_ = 0;
-    SDL_SetWindowTitle(window_, kTitle);
+    show_status_title();
     return;
   }
   const std::uint64_t generation = machine().input_generation;
@@ -410,21 +422,43 @@ void SdlFrontend::take_screenshot_if_due(PollKind kind) {
   const auto names = save_screenshots(".", machine(), &error);
   if (!names) {
     std::fprintf(stderr, "paint13: cannot write a screenshot: %s\n", error.c_str());
-    show_title_for_a_while(std::string(kTitle) + ": no screenshot (" + error + ")");
+    show_title_for_a_while(std::string(kTitle) + ": no screenshot (" + error + ")",
+                           kScreenshotTitleMs);
     return;
   }
   if (recorder_ != nullptr) recorder_->screenshot(kind, names->frame, names->four_by_three);
-  show_title_for_a_while(std::string(kTitle) + ": wrote " + names->frame + " and " +
-                         names->four_by_three);
+  show_title_for_a_while(
+      std::string(kTitle) + ": wrote " + names->frame + " and " + names->four_by_three,
+      kScreenshotTitleMs);
 }
 
-void SdlFrontend::show_title_for_a_while(const std::string& title) {
+void SdlFrontend::show_title_for_a_while(const std::string& title, Uint32 ms) {
   SDL_SetWindowTitle(window_, title.c_str());
   if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
   title_timer_ = 0;
   if (title_event_ == static_cast<Uint32>(-1)) return;
-  title_timer_ = SDL_AddTimer(kTitleShownMs, restore_title_later,
+  title_timer_ = SDL_AddTimer(ms, restore_title_later,
                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(title_event_)));
+}
+
+// --- The picture's status -------------------------------------------------
+
+std::string SdlFrontend::status_title() const {
+  if (!pictures_.known()) return kTitle;
+  return frontends::window_title(frontends::status_text(pictures_.status()));
+}
+
+void SdlFrontend::show_status_title() {
+  // A title that tells of something for a while keeps its time.
+  if (window_ == nullptr || title_timer_ != 0) return;
+  SDL_SetWindowTitle(window_, status_title().c_str());
+}
+
+void SdlFrontend::file_done(const FileNews& news) {
+  if (window_ == nullptr) return;
+  pictures_.file_done(news, picture_facts());
+  show_title_for_a_while(frontends::window_title(frontends::file_note(news)),
+                         options_.file_note_ms);
 }
 
 // --- The window -----------------------------------------------------------
