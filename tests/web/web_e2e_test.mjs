@@ -1273,6 +1273,244 @@ const desktopSteps = [
   ],
 ];
 
+// --- The status line ----------------------------------------------------------
+
+// What the status line shows: the picture's status (`text`), the note
+// that stands in its place for a while after a save or a load (`note`,
+// '' when none shows), the swatch's colour and the data it carries.
+async function statusLine(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('status');
+    const note = document.getElementById('status-note');
+    const swatch = getComputedStyle(document.getElementById('status-swatch')).backgroundColor;
+    return {
+      text: document.getElementById('status-text').textContent,
+      note: box.classList.contains('noting') ? note.textContent : '',
+      shown: box.innerText.trim(),
+      swatch: (swatch.match(/\d+/g) || []).slice(0, 3).map(Number),
+      unsaved: box.dataset.unsaved,
+      colour: box.dataset.colour,
+    };
+  });
+}
+
+// Waits until `test(statusLine)` holds; the status line then (or at the end).
+async function waitForStatus(page, test) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    const line = await statusLine(page);
+    if (test(line) || Date.now() > deadline) return line;
+    await page.waitForTimeout(25);
+  }
+}
+
+// Keeps every note the status line shows, as it shows it, in
+// window.statusNotes: a note stands for a few seconds, which a loaded
+// machine may take to look.
+async function keepNotes(page) {
+  await page.evaluate(() => {
+    window.statusNotes = [];
+    const box = document.getElementById('status');
+    new MutationObserver(() => {
+      if (!box.classList.contains('noting')) return;
+      const shown = box.innerText.trim();
+      if (window.statusNotes[window.statusNotes.length - 1] !== shown)
+        window.statusNotes.push(shown);
+    }).observe(box, { attributes: true, childList: true, subtree: true, characterData: true });
+  });
+}
+
+// Waits until the status line has shown `count` notes; all it has shown.
+async function waitForNotes(page, count) {
+  try {
+    await page.waitForFunction((n) => window.statusNotes.length >= n, count, { timeout: WAIT_MS });
+  } catch {
+    // (the notes so far)
+  }
+  return page.evaluate(() => window.statusNotes.slice());
+}
+
+// The status text of a picture: its name ('' for a new one), size,
+// format, colour and whether it is unsaved.
+function statusText(name, w, h, format, colour, unsaved) {
+  return (
+    `${name || 'new picture'}, ${w} \u00d7 ${h}, ${format}, colour ${colour}` +
+    (unsaved ? ', unsaved' : '')
+  );
+}
+
+// The size of `name` in the editor's folder, as the status line counts it.
+async function byteCount(page, name) {
+  const size = await page.evaluate(
+    (n) => (Module.paint13Files.list().find((f) => f.name === n) || { size: -1 }).size,
+    name,
+  );
+  return `${size.toLocaleString('en-US')} byte${size === 1 ? '' : 's'}`;
+}
+
+// The palette bar's swatch of colour `index`: 16 columns of 16 from (255, 135).
+const swatchAt = (index) => [255 + 4 * Math.floor(index / 16) + 1, 135 + 4 * (index % 16) + 1];
+
+// The status line beside the screen, on a desktop: a paint, a save, a
+// failed save, a load and New, each seen in it; the swatch in the colour
+// the screen shows for the painting colour.
+const statusSteps = [
+  [
+    'the page opens with a new picture',
+    async (d) => {
+      d.context = await d.browser.newContext({ viewport: { width: 1100, height: 760 } });
+      d.page = await newPage(d.context);
+      await openPage(d.page, d.url);
+      await keepNotes(d.page);
+      await park(d.page);
+      const s = await screen(d.page);
+      d.empty = s.at(0, 0);
+      d.gap = s.at(3, 3);
+      const line = await waitForStatus(
+        d.page,
+        (l) => l.text === statusText('', 20, 20, 'PIC', 0, false),
+      );
+      await check(
+        line.text === statusText('', 20, 20, 'PIC', 0, false) && line.shown === line.text,
+        `the status line shows "${line.shown}"`,
+      );
+      await check(
+        same(line.swatch, s.at(...swatchAt(0))) && line.unsaved === 'false',
+        `its swatch is colour 0 as the screen shows it (${show(line.swatch)})`,
+      );
+      const apart = await d.page.evaluate(() => {
+        const a = document.getElementById('status').getBoundingClientRect();
+        const c = document.getElementById('screen').getBoundingClientRect();
+        return a.top >= c.bottom && a.left < c.right && c.left < a.right;
+      });
+      await check(apart, 'the status line is below the screen, not over it');
+    },
+  ],
+
+  [
+    'a paint makes it unsaved',
+    async (d) => {
+      const { page } = d;
+      d.colour = 16 * 2 + 5;
+      const s = await screen(page);
+      d.p = s.at(...swatchAt(d.colour));
+      await clickFrame(page, ...swatchAt(d.colour));
+      let line = await waitForStatus(page, (l) => l.colour === String(d.colour));
+      await check(
+        line.text === statusText('', 20, 20, 'PIC', d.colour, false) && same(line.swatch, d.p),
+        `a colour picked shows with its swatch (${line.text}, ${show(line.swatch)})`,
+      );
+      await clickFrame(page, CELL * 1 + 1, CELL * 1 + 1);
+      await park(page);
+      line = await waitForStatus(page, (l) => l.unsaved === 'true');
+      await check(
+        line.text === statusText('', 20, 20, 'PIC', d.colour, true),
+        `a paint makes the picture unsaved (${line.text})`,
+      );
+    },
+  ],
+
+  [
+    'a save names it and says what it wrote',
+    async (d) => {
+      const { page } = d;
+      await page.keyboard.press('s');
+      await typeLine(page, 'status1.pic');
+      await park(page);
+      await check(await waitForListed(page, 'status1.pic'), 'the picture is saved as status1.pic');
+      d.bytes = await byteCount(page, 'status1.pic');
+      const notes = await waitForNotes(page, 1);
+      await check(
+        notes.length === 1 && notes[0] === `saved status1.pic, ${d.bytes}`,
+        `the status line says what the save wrote (${notes.join('; ')})`,
+      );
+      const line = await waitForStatus(page, (l) => l.note === '');
+      await check(
+        line.text === statusText('status1.pic', 20, 20, 'PIC', d.colour, false) &&
+          line.shown === line.text &&
+          line.unsaved === 'false',
+        `then the picture's name, no longer unsaved (${line.shown})`,
+      );
+    },
+  ],
+
+  [
+    'a failed save leaves it unsaved',
+    async (d) => {
+      const { page } = d;
+      await clickFrame(page, CELL * 3 + 1, CELL * 1 + 1);
+      await park(page);
+      let line = await waitForStatus(page, (l) => l.unsaved === 'true');
+      await check(
+        line.text === statusText('status1.pic', 20, 20, 'PIC', d.colour, true),
+        `a paint after the save makes it unsaved again (${line.text})`,
+      );
+      // Into a folder that is not there: the editor says it cannot, and
+      // waits for a key.
+      await page.keyboard.press('s');
+      await typeLine(page, 'nofolder/x.pic');
+      await check(
+        await page.evaluate(() => document.body.classList.contains('prompt-open')),
+        'the save fails with its message',
+      );
+      await page.keyboard.press('Space');
+      await settle(page);
+      await park(page);
+      line = await statusLine(page);
+      const notes = await page.evaluate(() => window.statusNotes.slice());
+      await check(
+        line.text === statusText('status1.pic', 20, 20, 'PIC', d.colour, true) &&
+          line.unsaved === 'true' &&
+          notes.length === 1,
+        `after the failed save the picture is still unsaved, and nothing says it was saved (${line.shown}; ${notes.join('; ')})`,
+      );
+    },
+  ],
+
+  [
+    'a load says what it read',
+    async (d) => {
+      const { page, empty, gap, p } = d;
+      const cells = grid(20, 20, empty);
+      cells[1][1] = p;
+      await check(
+        await load(page, 'status1.pic', cells, gap),
+        'L status1.pic loads the saved cells (the later paint gone)',
+      );
+      const notes = await waitForNotes(page, 2);
+      await check(
+        notes.length === 2 && notes[1] === `loaded status1.pic, ${d.bytes}`,
+        `the status line says what the load read (${notes.join('; ')})`,
+      );
+      const line = await waitForStatus(page, (l) => l.note === '');
+      await check(
+        line.text === statusText('status1.pic', 20, 20, 'PIC', 0, false) &&
+          line.unsaved === 'false',
+        `then the loaded picture's name and size, not unsaved (${line.shown})`,
+      );
+    },
+  ],
+
+  [
+    'New gives a new picture, and Tab its format',
+    async ({ page, empty, gap, context }) => {
+      await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes a 3 x 2 canvas');
+      let line = await waitForStatus(page, (l) => l.text.startsWith('new picture'));
+      await check(
+        line.text === statusText('', 3, 2, 'PIC', 0, false),
+        `New gives a new picture (${line.text})`,
+      );
+      await page.keyboard.press('Tab');
+      line = await waitForStatus(page, (l) => l.text.includes('BMP'));
+      await check(
+        line.text === statusText('', 3, 2, 'BMP', 0, false),
+        `Tab changes its format (${line.text})`,
+      );
+      await context.close();
+    },
+  ],
+];
+
 // A phone held upright: touch alone, the on-page keys and the text field
 // of the on-screen keyboard.
 async function touchSession(browser, url) {
@@ -1694,14 +1932,15 @@ async function offlineSession(browser, url) {
 const alone = (step, session) => [[step, ({ browser, url }) => session(browser, url)]];
 const parts = new Map([
   ['desktop', desktopSteps],
+  ['status', statusSteps],
   ['touch', alone('a phone held upright', touchSession)],
   ['scales', alone('whole device pixels at each scale', scaleSession)],
   ['end', alone('the editor ends with its message', endMessageSession)],
   ['offline', alone('installable, and offline after one visit', offlineSession)],
 ]);
 
-// WEB_TEST_ONLY names some of the parts (desktop, touch, scales, end,
-// offline; several with commas or spaces) to run those alone.
+// WEB_TEST_ONLY names some of the parts (desktop, status, touch, phones,
+// scales, end, offline; several with commas or spaces) to run those alone.
 const only = (process.env.WEB_TEST_ONLY || '').split(/[ ,]+/).filter(Boolean);
 const unknown = only.filter((name) => !parts.has(name));
 if (unknown.length > 0) {
