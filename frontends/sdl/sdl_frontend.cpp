@@ -437,7 +437,9 @@ void SdlFrontend::show_title_for_a_while(const std::string& title, Uint32 ms) {
   if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
   title_timer_ = 0;
   if (title_event_ == static_cast<Uint32>(-1)) return;
+  // The timer's one parameter carries the event type to restore_title_later.
   title_timer_ = SDL_AddTimer(ms, restore_title_later,
+                              // NOLINTNEXTLINE(performance-no-int-to-ptr): never dereferenced
                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(title_event_)));
 }
 
