@@ -36,8 +36,6 @@ class StatusText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(StatusText, SaysWhatThePictureIs) {
   EXPECT_EQ(status_text(GetParam().status), GetParam().text);
-  EXPECT_EQ(window_title(status_text(GetParam().status)),
-            "paint13 \xE2\x80\x94 " + GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // The picture's status, and its texts.
 #include "frontends/common/picture_status.h"
 
+#include <string_view>
 #include <utility>
 
 #include "platform/code_page_437.h"
@@ -9,8 +10,7 @@ namespace frontends {
 
 namespace {
 
-constexpr std::string_view kTimes = "\xC3\x97";       // U+00D7 MULTIPLICATION SIGN
-constexpr std::string_view kEmDash = "\xE2\x80\x94";  // U+2014 EM DASH
+constexpr std::string_view kTimes = "\xC3\x97";  // U+00D7 MULTIPLICATION SIGN
 
 std::string format_name(Format format) { return format == Format::Bmp ? "BMP" : "PIC"; }
 
@@ -35,10 +35,6 @@ std::string status_text(const PictureStatus& s) {
 std::string file_note(const pc::FileNews& news) {
   const char* const done = news.kind == pc::FileNews::Kind::Written ? "saved " : "loaded ";
   return done + pc::cp437_to_utf8(news.name) + ", " + byte_count(news.bytes);
-}
-
-std::string window_title(std::string_view what) {
-  return "paint13 " + std::string(kEmDash) + " " + std::string(what);
 }
 
 bool PictureWatch::look(const PictureFacts& now) {

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "frontends/common/program_watch.h"
 #include "platform/file_news.h"
@@ -48,8 +47,6 @@ std::string status_text(const PictureStatus& status);
 // What a file done says: "saved cloud.pic, 3,214 bytes", "loaded
 // cloud.pic, 3,214 bytes" (the name in UTF-8).
 std::string file_note(const pc::FileNews& news);
-// The window's title that says `what`: "paint13 — " and it.
-std::string window_title(std::string_view what);
 // A number of bytes, its thousands marked: "3,214 bytes", "1 byte".
 std::string byte_count(std::uint64_t bytes);
 

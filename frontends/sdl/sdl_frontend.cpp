@@ -11,6 +11,7 @@
 #include "frontends/sdl/key_codes.h"
 #include "frontends/sdl/latency_probe.h"
 #include "frontends/sdl/screenshot_files.h"
+#include "frontends/sdl/window_title.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
 #include "platform/input_queue.h"
@@ -37,10 +38,7 @@ bool blocks_on_events(const char* driver) {
   return false;
 }
 
-constexpr const char* kTitle = "paint13";
-constexpr Uint32 kScreenshotTitleMs = 2000;
-
-// Runs on SDL's timer thread: asks the window's thread for its plain title back.
+// Runs on SDL's timer thread: asks the window's thread for its status title back.
 Uint32 restore_title_later(Uint32 /*interval*/, void* param) {
   SDL_Event e{};
   e.type = static_cast<Uint32>(reinterpret_cast<std::uintptr_t>(param));
@@ -91,8 +89,8 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   const frontends::Rect smallest = frontends::scaled_frame(1, options_.aspect);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.w,
-                             window.h, flags);
+  window_ = SDL_CreateWindow(kProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             window.w, window.h, flags);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
@@ -422,45 +420,36 @@ void SdlFrontend::take_screenshot_if_due(PollKind kind) {
   const auto names = save_screenshots(".", machine(), &error);
   if (!names) {
     std::fprintf(stderr, "paint13: cannot write a screenshot: %s\n", error.c_str());
-    show_title_for_a_while(std::string(kTitle) + ": no screenshot (" + error + ")",
-                           kScreenshotTitleMs);
+    show_title_for_a_while(no_screenshot_title(error));
     return;
   }
   if (recorder_ != nullptr) recorder_->screenshot(kind, names->frame, names->four_by_three);
-  show_title_for_a_while(
-      std::string(kTitle) + ": wrote " + names->frame + " and " + names->four_by_three,
-      kScreenshotTitleMs);
+  show_title_for_a_while(screenshot_title(*names));
 }
 
-void SdlFrontend::show_title_for_a_while(const std::string& title, Uint32 ms) {
-  SDL_SetWindowTitle(window_, title.c_str());
+void SdlFrontend::show_title_for_a_while(const TitleNote& note) {
+  SDL_SetWindowTitle(window_, note.text.c_str());
   if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
   title_timer_ = 0;
   if (title_event_ == static_cast<Uint32>(-1)) return;
   // The timer's one parameter carries the event type to restore_title_later.
-  title_timer_ = SDL_AddTimer(ms, restore_title_later,
+  title_timer_ = SDL_AddTimer(note.ms, restore_title_later,
                               // NOLINTNEXTLINE(performance-no-int-to-ptr): never dereferenced
                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(title_event_)));
 }
 
 // --- The picture's status -------------------------------------------------
 
-std::string SdlFrontend::status_title() const {
-  if (!pictures_.known()) return kTitle;
-  return frontends::window_title(frontends::status_text(pictures_.status()));
-}
-
 void SdlFrontend::show_status_title() {
   // A title that tells of something for a while keeps its time.
   if (window_ == nullptr || title_timer_ != 0) return;
-  SDL_SetWindowTitle(window_, status_title().c_str());
+  SDL_SetWindowTitle(window_, status_title(pictures_).c_str());
 }
 
 void SdlFrontend::file_done(const FileNews& news) {
   if (window_ == nullptr) return;
   pictures_.file_done(news, picture_facts());
-  show_title_for_a_while(frontends::window_title(frontends::file_note(news)),
-                         options_.file_note_ms);
+  show_title_for_a_while(file_title(news, options_.file_note_ms));
 }
 
 // --- The window -----------------------------------------------------------

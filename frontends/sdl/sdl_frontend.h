@@ -13,7 +13,8 @@
 // The window's title tells of the picture (picture_status.h): its name,
 // size, format, painting colour and whether it is unsaved, read from the
 // editor's view at every poll; after a save or a load (the platform's file
-// news) it says for a few seconds what was written or read.
+// news) it says for a few seconds what was written or read. Its texts are
+// composed in window_title.h.
 #pragma once
 
 #include <SDL.h>
@@ -29,6 +30,7 @@
 #include "frontends/common/program_watch.h"
 #include "frontends/common/session_recorder.h"
 #include "frontends/sdl/pacing.h"
+#include "frontends/sdl/window_title.h"
 #include "platform/file_news.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
@@ -47,7 +49,7 @@ struct WindowOptions {
   std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
   // How long the title tells of a file saved or loaded before it shows
   // the picture's status again.
-  unsigned file_note_ms = 3000;
+  unsigned file_note_ms = kFileNoteMs;
 };
 
 class SdlFrontend final : public Frontend, public FileWatcher {
@@ -108,11 +110,9 @@ class SdlFrontend final : public Frontend, public FileWatcher {
   // asked for during a delay waits for the next), and the window's title
   // says for a moment what was written.
   void take_screenshot_if_due(PollKind kind);
-  void show_title_for_a_while(const std::string& title, Uint32 ms);
-  // The title when it tells of nothing for a while: the picture's status
-  // once the editor has a canvas, else the program's name.
+  void show_title_for_a_while(const TitleNote& note);
+  // The title when it tells of nothing for a while (window_title.h).
   void show_status_title();
-  std::string status_title() const;
 
   void key_down(const SDL_KeyboardEvent& key);
   void key_up(const SDL_KeyboardEvent& key);
