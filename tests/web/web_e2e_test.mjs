@@ -1930,6 +1930,9 @@ async function phoneLayout(page) {
       '#tools button',
       '#files h2',
       '#file-list li',
+      '#file-list a',
+      '#file-list .size',
+      '#file-list .confirm',
       '#message',
       '#add-file-label',
       '#add-file',
@@ -2015,6 +2018,17 @@ for (const [narrow, long, ratio] of phoneSizes) {
         await openPage(page, url);
         await page.waitForFunction(() => !document.documentElement.classList.contains('starting'));
         await waitForStatus(page, (l) => l.text !== '');
+        // A file in the list under a long name, its delete asked about:
+        // its link, size and buttons must fit as well.
+        const name = 'a-picture-with-a-rather-long-name-for-a-phone.pic';
+        await page.setInputFiles('#add-file', {
+          name,
+          mimeType: 'application/octet-stream',
+          buffer: Buffer.from('1\r\n1\r\n4  \r\n'),
+        });
+        await check(await waitForListed(page, name), `${how}: a file added is listed`);
+        await page.locator('#file-list button.delete').tap();
+        await page.locator('#file-list .confirm').waitFor();
         const l = await phoneLayout(page);
         await check(
           l.vw === width && !l.scrollsSideways && l.across.length === 0,
@@ -2023,7 +2037,7 @@ for (const [narrow, long, ratio] of phoneSizes) {
         );
         await check(
           l.cut.length === 0 && l.missing.length === 0,
-          `${how}: the subtitle, the status line, the keys, the legend, the tools and the file bar are seen whole` +
+          `${how}: the subtitle, the status line, the keys, the legend, the tools and the file bar (a file in it) are seen whole` +
             (l.cut.length ? ` (${l.cut.join('; ')})` : '') +
             (l.missing.length ? ` (missing ${l.missing.join(', ')})` : ''),
         );
