@@ -1932,7 +1932,7 @@ async function phoneLayout(page) {
       '#file-list li',
       '#file-list a',
       '#file-list .size',
-      '#file-list .confirm',
+      '#file-list button.delete',
       '#message',
       '#add-file-label',
       '#add-file',
@@ -2018,8 +2018,8 @@ for (const [narrow, long, ratio] of phoneSizes) {
         await openPage(page, url);
         await page.waitForFunction(() => !document.documentElement.classList.contains('starting'));
         await waitForStatus(page, (l) => l.text !== '');
-        // A file in the list under a long name, its delete asked about:
-        // its link, size and buttons must fit as well.
+        // A file in the list under a long name: its link, its size and
+        // its delete button must fit as well.
         const name = 'a-picture-with-a-rather-long-name-for-a-phone.pic';
         await page.setInputFiles('#add-file', {
           name,
@@ -2027,8 +2027,6 @@ for (const [narrow, long, ratio] of phoneSizes) {
           buffer: Buffer.from('1\r\n1\r\n4  \r\n'),
         });
         await check(await waitForListed(page, name), `${how}: a file added is listed`);
-        await page.locator('#file-list button.delete').tap();
-        await page.locator('#file-list .confirm').waitFor();
         const l = await phoneLayout(page);
         await check(
           l.vw === width && !l.scrollsSideways && l.across.length === 0,
