@@ -31,7 +31,9 @@ start() {
   app_pid=$!
   local id
   for _ in $(seq 100); do
-    id=$(xdotool search --all --pid "$app_pid" --name '^paint13' 2>/dev/null | head -n1)
+    # By its class: xdotool's search by name does not match the status
+    # title's em dash.
+    id=$(xdotool search --all --pid "$app_pid" --class '^paint13$' 2>/dev/null | head -n1)
     [[ -n $id ]] && break
     sleep 0.1
   done
@@ -60,7 +62,8 @@ wait_for_screen() {
 }
 wait_for_title() {
   for _ in $(seq 100); do
-    [[ $(xdotool getwindowname "$1" 2>/dev/null) == "$2" ]] && return 0
+    # shellcheck disable=SC2053
+    [[ $(xdotool getwindowname "$1" 2>/dev/null) == $2 ]] && return 0
     sleep 0.1
   done
   fail "the title is '$(xdotool getwindowname "$1")', not '$2'"
@@ -72,7 +75,8 @@ killed() {
 }
 count_sessions() { find "$sessions" -name 'session-*.p13s' 2>/dev/null | wc -l; }
 
-offer="paint13: a session did not end cleanly - Ctrl+R restores it"
+offer="paint13 — a session did not end cleanly; Ctrl+R restores it"
+running="paint13 — new picture, 20 × 20, PIC, colour 0"
 # The loaded picture: cell (0, 0) colour 1 (dark blue in the default
 # palette), cell (2, 0) colour 3 (cyan), cell (2, 1) colour 6 (brown); then
 # cell (1, 0) painted black, colour 4 picked (red), cell (2, 0) painted red.
@@ -84,7 +88,7 @@ black=000000
 
 # A clean end with nothing unsaved leaves no session.
 start w
-wait_for_title "$w" paint13
+wait_for_title "$w" "$running"
 xdotool key e
 expect_clean_exit "E with nothing unsaved"
 [[ $(count_sessions) -eq 0 ]] || fail "a clean end left a session: $(ls "$sessions")"
@@ -109,12 +113,12 @@ start w
 wait_for_title "$w" "$offer"
 second=$app_pid
 start w3
-wait_for_title "$w3" paint13
+wait_for_title "$w3" "$running"
 kill -9 "$app_pid"
 wait "$app_pid" 2>/dev/null
 app_pid=$second
 xdotool key --window "$w" ctrl+r
-wait_for_title "$w" "paint13: session restored"
+wait_for_title "$w" "paint13 — session restored"
 # The pointer is where the session's last step left it: off the cells.
 # shellcheck disable=SC2046
 xdotool mousemove --window "$w" $(at 150 110) mousemove --window "$w" $(at 160 120)
@@ -134,7 +138,7 @@ truncate -s $((size - 3)) "$file"
 start w
 wait_for_title "$w" "$offer"
 xdotool key --window "$w" ctrl+r
-wait_for_title "$w" "paint13: session restored up to its last good part (its file is damaged)"
+wait_for_title "$w" "paint13 — session restored up to its last good part (its file is damaged)"
 wait_for_screen "$w" --expect 0,0,3,3=$blue
 killed
 

@@ -33,7 +33,9 @@ suppress_system_leaks
 start() {
   (cd "$work/window" && exec "$paint13" --scale 2 "$@") >"$work/app.out" 2>"$work/app.err" </dev/null &
   app_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^paint13' 2>/dev/null | head -n1)
+  # By its process and class: xdotool's search by name does not match the
+  # status title's em dash.
+  window=$(timeout 20 xdotool search --sync --all --pid "$app_pid" --class '^paint13$' 2>/dev/null | head -n1)
   [[ -n $window ]] || fail "no window named paint13 appeared"
   # The pointer off the cells looked at.
   # shellcheck disable=SC2046
@@ -62,7 +64,8 @@ wait_for_screen() {
 }
 wait_for_title() {
   for _ in $(seq 100); do
-    [[ $(xdotool getwindowname "$window" 2>/dev/null) == "$1" ]] && return 0
+    # shellcheck disable=SC2053
+    [[ $(xdotool getwindowname "$window" 2>/dev/null) == $1 ]] && return 0
     sleep 0.1
   done
   fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
@@ -87,7 +90,7 @@ a=40,40,3,3
 b=44,40,3,3
 white=ffffff
 black=000000
-ended="paint13: the editor ended without saving - Ctrl+Z goes back, Enter or Esc ends"
+ended="paint13 — the editor ended without saving; Ctrl+Z goes back, Enter or Esc ends"
 
 mkdir "$work/window" "$work/replay"
 start --record "$work/session.script"
@@ -117,7 +120,7 @@ sleep 0.3
 kill -0 "$app_pid" 2>/dev/null || fail "paint13 ended with the picture unsaved"
 wait_for_screen --expect "$a=$black" --expect "$b=$white"
 xdotool key ctrl+z
-wait_for_title paint13
+wait_for_title "paint13 — new picture, 20 × 20, PIC, colour 0, unsaved"
 click 45 41
 wait_for_screen --expect "$a=$black" --expect "$b=$black"
 screenshot

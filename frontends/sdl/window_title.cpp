@@ -1,34 +1,67 @@
+// The window's titles.
 #include "frontends/sdl/window_title.h"
+
+#include <string_view>
 
 namespace pc::window {
 
-std::string running_title() { return "paint13"; }
+namespace {
+
+constexpr unsigned kScreenshotNoteMs = 2000;
+constexpr unsigned kRestoredNoteMs = 4000;
+
+// "paint13 — " and what the title says.
+std::string titled(std::string_view what) {
+  return std::string(kProgramTitle) + " \xE2\x80\x94 " + std::string(what);  // U+2014 EM DASH
+}
+
+}  // namespace
+
+std::string status_title(const frontends::PictureWatch& pictures) {
+  if (!pictures.known()) return kProgramTitle;
+  return titled(frontends::status_text(pictures.status()));
+}
+
+TitleNote file_title(const FileNews& news, unsigned ms) {
+  return {titled(frontends::file_note(news)), ms};
+}
+
+TitleNote screenshot_title(const frontends::ScreenshotNames& names) {
+  return {titled("wrote " + names.frame + " and " + names.four_by_three), kScreenshotNoteMs};
+}
+
+TitleNote no_screenshot_title(const std::string& why) {
+  return {titled("no screenshot (" + why + ")"), kScreenshotNoteMs};
+}
 
 std::string ended_unsaved_title() {
-  return "paint13: the editor ended without saving - Ctrl+Z goes back, Enter or Esc ends";
+  return titled("the editor ended without saving; Ctrl+Z goes back, Enter or Esc ends");
 }
 
 std::string close_again_title() {
-  return "paint13: the picture is not saved - close the window again to lose it";
+  return titled("the picture is not saved; close the window again to lose it");
 }
 
 std::string recovery_offer_title() {
-  return "paint13: a session did not end cleanly - Ctrl+R restores it";
+  return titled("a session did not end cleanly; Ctrl+R restores it");
 }
 
-std::string restored_title(bool damaged, bool other_version) {
-  if (damaged) return "paint13: session restored up to its last good part (its file is damaged)";
-  if (other_version) return "paint13: session of another version restored";
-  return "paint13: session restored";
+TitleNote restored_title(bool damaged, bool other_version) {
+  if (damaged) {
+    return {titled("session restored up to its last good part (its file is damaged)"),
+            kRestoredNoteMs};
+  }
+  if (other_version) return {titled("session of another version restored"), kRestoredNoteMs};
+  return {titled("session restored"), kRestoredNoteMs};
 }
 
-std::string unreadable_session_title() {
-  return "paint13: the session could not be restored (its file is unreadable)";
+TitleNote unreadable_session_title() {
+  return {titled("the session could not be restored (its file is unreadable)"), kRestoredNoteMs};
 }
 
 CloseQuestion close_question() {
   return {
-      "paint13",
+      kProgramTitle,
       "The picture has changes that are not saved.\n"
       "Close paint13 and lose them?",
       "Close without saving",
