@@ -110,6 +110,7 @@ const Target kTargets[] = {
     {"bmp_reader", fuzz::BmpReader, ExpectBmp, LoadBmpFile},
     {"pic_reader", fuzz::PicReader, ExpectPic, LoadPicFile},
     {"script_parser", fuzz::ScriptParser, nullptr, nullptr},
+    {"session_log", fuzz::SessionLog, nullptr, nullptr},
 };
 
 class FuzzReplay : public test_support::EditorFixture,
