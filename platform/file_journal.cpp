@@ -51,10 +51,7 @@ int unnamed_file(std::int64_t size) {
   return fd;
 }
 
-[[noreturn]] void journal_fault(const char* what) {
-  std::fprintf(stderr, "paint13: the program's files went another way than before (%s)\n", what);
-  std::abort();
-}
+[[noreturn]] void journal_fault(const char* what) { throw ReplayDiverged{what}; }
 
 }  // namespace
 

@@ -19,6 +19,12 @@
 
 namespace pc {
 
+// Thrown when a run served from the journal does what the first run did
+// not (another operation, or more of them): it went another way.
+struct ReplayDiverged {
+  const char* what;
+};
+
 struct FileOperation {
   enum class Kind : std::uint8_t { Find, Open, Read, Write };
   // Find: the search's answer, 0 or -1. Open: 1 for a regular file, 0 for

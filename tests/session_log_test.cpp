@@ -51,7 +51,7 @@ class SessionLogTest : public test_support::EditorFixture {
   }
 
   // A session restored from `read`: the state once it has gone there.
-  test_support::RestState Restored(const frontends::ReadSession& read) {
+  test_support::RestState Restored(const frontends::ReadSession& read, bool* failed = nullptr) {
     test_support::SessionRunHooks hooks;
     hooks.at_pass = [&read](std::uint64_t pass, frontends::SessionSteps& steps) {
       if (pass == 1) steps.restore(read.kept);
@@ -59,6 +59,7 @@ class SessionLogTest : public test_support::EditorFixture {
     const test_support::SessionRun run = test_support::RunWithSteps("passes 3\nsettle\n", hooks);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.carried_out, 0u);
+    EXPECT_EQ(run.restore_failed, failed != nullptr && *failed);
     return run.at_stop;
   }
 
@@ -111,6 +112,23 @@ TEST_F(SessionLogTest, AFileCutShortOrDamagedRestoresUpToItsLastGoodRest) {
     ASSERT_LE(rests, run.at_rests.size());
     EXPECT_EQ(test_support::FirstDifference(run.at_rests[rests - 1], Restored(*read)), "");
   }
+}
+
+TEST_F(SessionLogTest, ASessionThatGoesAnotherWayStartsTheProgramAnew) {
+  // A file whose inputs were changed with their checks: the replay goes
+  // another way than the rests say, and the program starts as at first.
+  { std::ofstream(folder() / "p.pic", std::ios::binary) << "1\r\n1\r\n9 \r\n"; }
+  test_support::SessionRun run;
+  const std::string bytes = Kept(run);
+  std::optional<frontends::ReadSession> read = frontends::read_session_log(bytes, "1.0");
+  ASSERT_TRUE(read.has_value());
+  ASSERT_FALSE(read->kept.inputs.empty());
+  const frontends::SessionSteps::SeenInput first = read->kept.inputs.front();
+  read->kept.inputs.front() = frontends::SessionSteps::SeenInput::wait(first.gap() + 1000000);
+  bool failed = true;
+  EXPECT_EQ(
+      test_support::FirstDifference(test_support::RunFresh("").state, Restored(*read, &failed)),
+      "");
 }
 
 TEST_F(SessionLogTest, SaysWhenTheFileIsOfAnotherVersionOrNoneAtAll) {

@@ -25,10 +25,7 @@ std::uint64_t hash_bytes(const Bytes& bytes) {
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-[[noreturn]] void replay_fault(const char* what) {
-  std::fprintf(stderr, "paint13: the program went another way than before (%s)\n", what);
-  std::abort();
-}
+[[noreturn]] void replay_fault(const char* what) { throw pc::ReplayDiverged{what}; }
 
 }  // namespace
 
@@ -45,14 +42,29 @@ SessionSteps::~SessionSteps() {
 
 int SessionSteps::run() {
   bool first = true;
+  bool anew = false;
   for (;;) {
-    if (!first) start_again();
+    if (!first) start_again(anew);
     first = false;
+    anew = false;
     try {
       const int status = program_.main();
+      if (replaying_) replay_fault("the program ended");
       if (!ends_here(status)) return status;
     } catch (const ProgramRestart&) {
       // Left at a poll to be run again from its start.
+    } catch (const pc::ReplayDiverged& diverged) {
+      // The program is determined by its inputs and files: a run of its
+      // own session that goes another way is a fault. A session kept
+      // before (of another version, or changed on disk) may: the program
+      // starts anew instead.
+      if (!restoring_) {
+        std::fprintf(stderr, "paint13: the program went another way than before (%s)\n",
+                     diverged.what);
+        std::abort();
+      }
+      anew = true;
+      if (on_restore_failed) on_restore_failed();
     }
   }
 }
@@ -71,7 +83,20 @@ bool SessionSteps::ends_here(int status) {
   return true;
 }
 
-void SessionSteps::start_again() {
+void SessionSteps::start_again(bool anew) {
+  if (anew) {
+    inputs_.clear();
+    input_poll_ = 0;
+    journal_.restore({}, {});
+    rests_.clear();
+    future_.clear();
+    started_ = false;
+    restoring_ = false;
+    pending_ = false;
+    checked_inputs_ = checked_files_ = 0;
+    low_inputs_ = low_files_ = low_rests_ = 0;
+    logged_contents_ = 0;
+  }
   pc::reset_machine();
   pc::heap_release_all();
   if (program_.fresh_start) program_.fresh_start();
@@ -83,9 +108,10 @@ void SessionSteps::start_again() {
   buttons_ = 0;
   keys_counted_ = 0;
   at_rest_ = false;
-  replaying_ = true;
+  replaying_ = !anew;
   replayed_ = 0;
   replayed_poll_ = 0;
+  if (anew) journal_.keep();
 }
 
 namespace {
@@ -239,6 +265,7 @@ void SessionSteps::replay(pc::PollKind kind) {
 
 void SessionSteps::go_live() {
   replaying_ = false;
+  restoring_ = false;
   canvas_ = rests_.back().canvas;
   unsaved_ = rests_.back().unsaved;
   if (journal_.served() != journal_.operations().size()) replay_fault("files left over");
@@ -336,6 +363,7 @@ void SessionSteps::carry_out(pc::PollKind kind) {
     // The session so far goes; the kept one's course is the present.
     Kept kept = std::move(*to_restore_);
     to_restore_.reset();
+    restoring_ = true;
     inputs_ = std::move(kept.inputs);
     journal_.restore(std::move(kept.files), std::move(kept.contents));
     rests_ = std::move(kept.rests);

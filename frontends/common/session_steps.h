@@ -153,6 +153,9 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   // program's start) at the first poll where an undo could be carried
   // out, dropping the session so far.
   void restore(Kept kept);
+  // Told when the kept session's replay went another way than it had
+  // (its file changed, say): the program has started anew instead.
+  std::function<void()> on_restore_failed;
 
   // Told of each read while the program runs live (the session recorder).
   void set_watcher(pc::InputWatcher* watcher) { watcher_ = watcher; }
@@ -202,7 +205,7 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
     Rest rest;
   };
 
-  void start_again();
+  void start_again(bool anew = false);
   void replay(pc::PollKind kind);
   void go_live();
   void note_rest(pc::PollKind kind);
@@ -247,6 +250,7 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   std::uint32_t logged_inputs_ = 0, logged_files_ = 0, logged_rests_ = 0, logged_contents_ = 0;
   std::uint32_t low_inputs_ = 0, low_files_ = 0, low_rests_ = 0;
   std::optional<Kept> to_restore_;
+  bool restoring_ = false;  // replaying a session kept before
 
   bool replaying_ = false;
   std::size_t replayed_ = 0;         // inputs applied so far in a replay

@@ -156,6 +156,10 @@ void SdlFrontend::set_store(SessionStore* store) {
   }
 }
 
+void SdlFrontend::restore_failed() {
+  if (window_ != nullptr) show_title_for_a_while(unreadable_session_title());
+}
+
 void SdlFrontend::step_taken() {
   if (store_ == nullptr || !store_->has_left()) return;
   store_->leave_left();

@@ -84,6 +84,8 @@ class SdlFrontend final : public Frontend, public FileWatcher {
   void set_store(SessionStore* store);
   // A step was taken: the offer of the session left lapses.
   void step_taken();
+  // The session restored went another way: the editor started anew.
+  void restore_failed();
 
   void poll(PollKind kind) override;
   void delay(unsigned ms) override;

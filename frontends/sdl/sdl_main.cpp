@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "paint13: the session is not kept for recovery: %s\n", why.c_str());
   }
+  steps->on_restore_failed = [the_window] { the_window->restore_failed(); };
   steps->on_step = [the_window](std::size_t rest) {
     if (rest > 0) the_window->step_taken();
   };

@@ -56,7 +56,8 @@ TitleNote restored_title(bool damaged, bool other_version) {
 }
 
 TitleNote unreadable_session_title() {
-  return {titled("the session could not be restored (its file is unreadable)"), kRestoredNoteMs};
+  return {titled("the session could not be restored (its file is unreadable or changed)"),
+          kRestoredNoteMs};
 }
 
 CloseQuestion close_question() {

@@ -46,7 +46,8 @@ std::string close_again_title();
 // until the first step.
 std::string recovery_offer_title();
 // The session was restored; or only up to its last good part, the file
-// being damaged, or one of another version; or it could not be read.
+// being damaged, or one of another version; or it could not be read, or
+// its replay went another way (the editor then starts anew).
 TitleNote restored_title(bool damaged, bool other_version);
 TitleNote unreadable_session_title();
 // Asked when the window is closed with the picture unsaved: the message

@@ -68,6 +68,7 @@ SessionRun RunWithSteps(std::string_view script, const SessionRunHooks& hooks) {
   runner.set_steps(&steps);
   steps.on_end = [&runner](int /*status*/) { return runner.undo_at_end(); };
   if (hooks.log != nullptr) steps.set_log(hooks.log);
+  steps.on_restore_failed = [&run] { run.restore_failed = true; };
   steps.on_step = [&run](std::size_t rest) {
     run.at_rests.resize(rest);
     run.at_rests.push_back(TakeRestState());

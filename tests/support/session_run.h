@@ -35,6 +35,8 @@ struct SessionRun {
   std::vector<RestState> at_rests;
   // Whether the picture was unsaved at the last pass of the event loop.
   bool unsaved = false;
+  // A session restored went another way, and the program started anew.
+  bool restore_failed = false;
   // When the runner stopped the run (the script ended with the editor
   // still running, say).
   RestState at_stop;
