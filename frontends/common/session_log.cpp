@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -126,8 +127,13 @@ void SessionLogFile::rest(const SessionSteps::Rest& r) {
   put(f, r.canvas, 8);
   put(f, r.unsaved ? 1 : 0, 1);
   record('R', f);
-  // A step is on the disk once it has ended.
-  if (!failed_) ::fdatasync(fd_);
+  // A step is on the disk once it has ended, at most a second later: a
+  // flush at every step would keep the program waiting on the disk.
+  const auto now = std::chrono::steady_clock::now();
+  if (!failed_ && now - flushed_ >= std::chrono::seconds(1)) {
+    ::fdatasync(fd_);
+    flushed_ = now;
+  }
 }
 
 namespace {

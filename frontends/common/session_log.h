@@ -10,6 +10,7 @@
 // check, and goes on from the last rest that all it took reaches.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@ class SessionLogFile final : public SessionSteps::Log {
  public:
   // Writes to `fd` (open for writing, at its end; kept open, not closed
   // here), first the line naming the format and `version`; flushed to the
-  // disk at each rest.
+  // disk at a rest, at most once a second.
   SessionLogFile(int fd, const std::string& version);
   bool failed() const { return failed_; }
 
@@ -36,6 +37,7 @@ class SessionLogFile final : public SessionSteps::Log {
   void record(char tag, const std::string& fields);
   int fd_;
   bool failed_ = false;
+  std::chrono::steady_clock::time_point flushed_{};
 };
 
 struct ReadSession {
