@@ -4,7 +4,8 @@
 # Ctrl+R restores it to its last rest, its load reading the bytes it read
 # (the file is gone by then); a session still running in another window is
 # not offered; a clean end with nothing unsaved leaves no session; a file
-# cut short restores up to its last good part and the title says so.
+# cut short restores up to its last good part and the title says so;
+# SIGTERM ends paint13 at once and leaves its session.
 #
 #   window_recover_test.sh PAINT13
 #
@@ -141,5 +142,22 @@ xdotool key --window "$w" ctrl+r
 wait_for_title "$w" "paint13 — session restored up to its last good part (its file is damaged)"
 wait_for_screen "$w" --expect 0,0,3,3=$blue
 killed
+
+# SIGTERM ends paint13 at once, asking nothing though the picture is
+# unsaved, and leaves its session.
+rm -f "$sessions"/session-*.p13s
+start w
+click "$w" 5 1
+wait_for_screen "$w" --expect 4,0,3,3=$black
+sleep 0.5
+kill -TERM "$app_pid"
+for _ in $(seq 50); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "paint13 still runs 5 s after SIGTERM"
+wait "$app_pid" 2>/dev/null
+app_pid=
+[[ $(count_sessions) -eq 1 ]] || fail "SIGTERM left $(count_sessions) sessions"
 
 echo "window recover test: passed"

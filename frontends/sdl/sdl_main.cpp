@@ -189,6 +189,11 @@ int main(int argc, char** argv) {
 #endif
   take_utf8_characters();
   if (set("DISPLAY")) pc::window::filter_x11_errors();
+  // SIGTERM and SIGINT end paint13 at once, as they end other programs: SDL
+  // would turn them into a close of the window, which asks first with the
+  // picture unsaved and could keep a session manager waiting. The session
+  // is on the disk for Ctrl+R.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display(display_name() + ", SDL: " + SDL_GetError());
   // When no window system answers, SDL falls back to drivers that draw
   // nowhere; unless one of those was asked for, that is no display either.
