@@ -42,6 +42,7 @@ std::string DecodeJpeg(const std::uint8_t* data, std::size_t size, RgbaRows& row
       0) {
     return Damaged(handle);
   }
+  if (width < 1 || height < 1) return "a damaged JPEG: it has no frame header";
   if (std::string why =
           rows.Size(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
       !why.empty()) {

@@ -31,8 +31,10 @@ std::string Decode(const std::uint8_t* data, std::size_t size, RgbaRows& rows, c
   if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) {
     return std::string("a damaged or unsupported ") + format + ": " + stbi_failure_reason();
   }
+  // A top-down BMP tells its height as a negative number here.
+  const int rows_told = height < 0 ? -height : height;
   if (std::string why =
-          rows.Size(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+          rows.Size(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(rows_told));
       !why.empty()) {
     return why;
   }
@@ -41,6 +43,7 @@ std::string Decode(const std::uint8_t* data, std::size_t size, RgbaRows& rows, c
   if (!pixels) {
     return std::string("a damaged or unsupported ") + format + ": " + stbi_failure_reason();
   }
+  if (height != rows_told) return std::string("a damaged ") + format + ": its sizes disagree";
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
   for (int y = 0; y < height; ++y) {
     rows.Row(static_cast<std::uint32_t>(y), pixels.get() + stride * static_cast<std::size_t>(y));
