@@ -79,7 +79,7 @@ Options parse_options(int argc, char** argv) {
     } else if (arg == "--") {
       options_end = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::fputs(pc::window::kHelpText, stdout);
+      std::fputs(frontends::help_text(pc::window::kWindowTexts).c_str(), stdout);
       std::exit(0);
     } else if (arg == "--version") {
       std::printf("paint13 %s\n", frontends::kVersion);

@@ -1,5 +1,7 @@
 #include "packaging/icon/icon_picture.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -122,7 +124,7 @@ bool write_indexed_png(const std::string& path, const IndexedPicture& picture, s
         std::memcpy(out, picture.indices.data() + static_cast<std::size_t>(y) * width, width);
       }};
   // Built files: a failed one is removed, so that the build does not take
-  // it for made.
+  // it for made; only a file, never a device or a pipe named instead.
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     *error = path + ": " + std::strerror(errno);
@@ -133,7 +135,8 @@ bool write_indexed_png(const std::string& path, const IndexedPicture& picture, s
   const bool closed = std::fclose(file) == 0;
   if (written && closed) return true;
   *error = path + ": " + (message.empty() ? "cannot write" : message);
-  std::remove(path.c_str());
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) std::remove(path.c_str());
   return false;
 }
 

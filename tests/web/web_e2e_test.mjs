@@ -316,6 +316,21 @@ async function focusedId(page) {
   return page.evaluate(() => (document.activeElement ? document.activeElement.id : ''));
 }
 
+// Whether the element of that id gets the focus: the page hands it back
+// after a download on its next turn, not within the click.
+async function focusComes(page, id) {
+  try {
+    await page.waitForFunction(
+      (wanted) => document.activeElement && document.activeElement.id === wanted,
+      id,
+      { timeout: WAIT_MS },
+    );
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 async function waitForEnded(page) {
   try {
     await page.locator('#ended').waitFor({ state: 'visible', timeout: WAIT_MS });
@@ -938,7 +953,7 @@ const desktopSteps = [
         `the download link gives the saved file (${d.saved.length} bytes)`,
       );
       await check(
-        (await focusedId(page)) === 'screen',
+        await focusComes(page, 'screen'),
         'after the download the editor has the keys again',
       );
       const beforeN = await screen(page);
