@@ -1,9 +1,14 @@
-// paint13-convert's --help text and its usage line.
+// The texts of paint13-convert's command line: its options, what
+// `paint13-convert --help` prints, and the usage line that begins every
+// usage error's message. The build writes the manual page's options and
+// the bash completion from the same table (paint13-convert-texts).
 #pragma once
+
+#include "frontends/common/option_texts.h"
 
 namespace convert {
 
+extern const frontends::ProgramTexts kConvertTexts;
 extern const char* const kUsageLine;
-extern const char* const kHelpText;
 
 }  // namespace convert

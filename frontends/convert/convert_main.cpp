@@ -92,7 +92,7 @@ Options parse_options(int argc, char** argv) {
     } else if (arg == "--") {
       options_end = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::fputs(convert::kHelpText, stdout);
+      std::fputs(frontends::help_text(convert::kConvertTexts).c_str(), stdout);
       std::exit(0);
     } else if (arg == "--version") {
       std::printf("paint13-convert %s\n", frontends::kVersion);

@@ -27,7 +27,7 @@ if ! cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
 fi
 rm -f "$prefix.log"
 
-programs=(paint13-script)
+programs=(paint13-script paint13-convert)
 [[ $with_window == ON ]] && programs+=(paint13)
 
 expected=(
