@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "frontends/sdl/key_codes.h"
 #include "frontends/sdl/latency_probe.h"
+#include "frontends/sdl/picture_opening.h"
 #include "frontends/sdl/screenshot_files.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
@@ -52,7 +54,15 @@ Uint32 restore_title_later(Uint32 /*interval*/, void* param) {
 SdlFrontend::SdlFrontend()
     : desktop_(watch_, [](const std::string& text) {
         std::fprintf(stderr, "paint13: %s\n", text.c_str());
-      }) {}
+      }) {
+  // Any picture dropped is made one the editor opens, in its own folder.
+  desktop_.open_pictures_with(
+      [](const std::string& host_path, std::string& why) -> std::optional<std::string> {
+        const auto picture = prepare_picture(host_path, why);
+        if (!picture) return std::nullopt;
+        return enter_picture_folder(*picture, why);
+      });
+}
 
 SdlFrontend::~SdlFrontend() { close(); }
 
