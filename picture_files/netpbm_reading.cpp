@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ std::string& LastMessage() {
 
 void KeepMessage(const char* message) { LastMessage() = message != nullptr ? message : ""; }
 void IgnoreMessage(const char* /*message*/) {}
+
+constexpr unsigned kMostPlanes = 4;
 
 struct NetpbmRead {
   std::FILE* file = nullptr;
@@ -49,10 +52,21 @@ bool Run(NetpbmRead& read) {
     pm_setjmpbuf(previous);
     return false;
   }
-  pnm_readpaminit(read.file, &read.pam, PAM_STRUCT_SIZE(opacity_plane));
+  // The structure up to its opacity plane, as PAM_STRUCT_SIZE gives it
+  // (which takes the member through a null pointer): the members after it
+  // ask the library for its header's comments, which it then allocates.
+  pnm_readpaminit(
+      read.file, &read.pam,
+      static_cast<int>(offsetof(struct pam, opacity_plane) + sizeof(read.pam.opacity_plane)));
   const struct pam& pam = read.pam;
   read.size_refusal = read.rows->Size(static_cast<std::uint32_t>(pam.width),
                                       static_cast<std::uint32_t>(pam.height));
+  // A row takes a sample of every plane of every pixel: a picture has at
+  // most four planes that mean anything here (red, green, blue, opacity).
+  if (read.size_refusal.empty() && (pam.depth < 1 || pam.depth > kMostPlanes)) {
+    read.size_refusal = "a netpbm picture of " + std::to_string(pam.depth) +
+                        " planes, more than the " + std::to_string(kMostPlanes) + " it can mean";
+  }
   if (!read.size_refusal.empty()) {
     pm_setjmpbuf(previous);
     return false;
@@ -104,3 +118,20 @@ std::string DecodeNetpbm(const std::uint8_t* data, std::size_t size, RgbaRows& r
 }
 
 }  // namespace picture_files
+
+// Under the address sanitizer: the comments buffer that libnetpbm's PAM
+// header reading allocates is lost when it jumps out of a damaged header
+// (one small block a file, in the library); the leak checker is told so
+// here, once for every program that reads netpbm pictures, as valgrind is
+// in tools/valgrind.supp.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PAINT13_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PAINT13_ADDRESS_SANITIZER)
+extern "C" const char* __lsan_default_suppressions();   // NOLINT(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+  return "leak:libnetpbm.so\n";
+}
+#endif

@@ -10,6 +10,7 @@
 #include <stb/stb_image.h>
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 
 #include "picture_files/rgba_rows.h"
@@ -31,8 +32,11 @@ std::string Decode(const std::uint8_t* data, std::size_t size, RgbaRows& rows, c
   if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) {
     return std::string("a damaged or unsupported ") + format + ": " + stbi_failure_reason();
   }
-  // A top-down BMP tells its height as a negative number here.
-  const int rows_told = height < 0 ? -height : height;
+  // A top-down BMP tells its height as a negative number here (the most
+  // negative one too, which has no positive of its own as an int).
+  const std::int64_t rows_told = height < 0 ? -std::int64_t{height} : height;
+  if (rows_told > INT_MAX)
+    return std::string("a damaged ") + format + ": its height is out of range";
   if (std::string why =
           rows.Size(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(rows_told));
       !why.empty()) {
