@@ -247,6 +247,17 @@ TEST_F(ConvertProgram, APngWithAspectHasTheScreenshotsPixelShapeAndPalette) {
   }
 }
 
+TEST_F(ConvertProgram, WritesTheHostNameAsGivenWhateverItsCharactersAndCase) {
+  // Not the editor's names: UTF-8 beyond code page 437, and a name that
+  // differs from an existing file only in case is a file of its own.
+  WriteText(folder_ / "low.pic", "kept");
+  ASSERT_EQ(Convert("cells.pic -o 'gr\xC3\xBCn \xE6\x97\xA5.PIC'", dir()).status, 0);
+  ASSERT_EQ(Convert("cells.pic -o LOW.PIC", dir()).status, 0);
+  EXPECT_EQ(ReadFile(folder_ / "gr\xC3\xBCn \xE6\x97\xA5.PIC"), ReadFile(folder_ / "cells.pic"));
+  EXPECT_EQ(ReadFile(folder_ / "LOW.PIC"), ReadFile(folder_ / "cells.pic"));
+  EXPECT_EQ(ReadFile(folder_ / "low.pic"), std::vector<std::uint8_t>({'k', 'e', 'p', 't'}));
+}
+
 TEST_F(ConvertProgram, StandardInputToStandardOutput) {
   const ConvertRun run = Convert("- -o - --to pic < cells.pic > piped.pic", dir());
   ASSERT_EQ(run.status, 0) << run.err;

@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/common/typed_file_name.h"
 #include "frontends/common/version.h"
 #include "frontends/convert/convert_help.h"
 #include "frontends/convert/palette_files.h"
@@ -177,14 +176,8 @@ bool write_all(const std::string& path, const std::uint8_t* data, std::size_t si
     }
     return true;
   }
-  // The safe save takes the program's names, in code page 437.
-  const auto name = frontends::typeable_name(path, why);
-  if (!name) {
-    why = "its name cannot be written: " + why;
-    return false;
-  }
   errno = 0;
-  if (!pf::WriteWholeFile(name->c_str(), data, size)) {
+  if (!pf::WriteWholeHostFile(path.c_str(), data, size)) {
     why = errno != 0 ? std::strerror(errno) : "it cannot be written";
     return false;
   }
