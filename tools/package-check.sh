@@ -109,6 +109,7 @@ for file in /usr/bin/paint13 /usr/bin/paint13-script /usr/bin/paint13-convert \
   /usr/share/bash-completion/completions/paint13-convert \
   /usr/share/applications/org.paint13.paint13.desktop /usr/share/metainfo/org.paint13.paint13.metainfo.xml \
   /usr/share/mime/packages/paint13.xml /usr/share/icons/hicolor/48x48/apps/org.paint13.paint13.png \
+  /usr/share/thumbnailers/paint13.thumbnailer /usr/share/icons/hicolor/48x48/mimetypes/image-x-paint13-pic.png \
   /usr/share/doc/paint13/copyright /usr/share/doc/paint13/changelog.gz; do
   grep -qx -- "$file" "$work/deb-files" || fail "the package lacks $file"
 done
