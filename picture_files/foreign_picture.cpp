@@ -229,6 +229,25 @@ std::string SizeRefusal(std::uint64_t width, std::uint64_t height, const CanvasL
   return {};
 }
 
+std::string EditorPictureSizeRefusal(const std::uint8_t* data, std::size_t size,
+                                     const CanvasLimits& limits) {
+  const PictureFormat format = SniffPicture(data, size);
+  MemoryBytes bytes(data, size);
+  if (format == PictureFormat::kPic) {
+    PicDecoder pic(bytes);
+    if (pic.ReadHeader()) return {};
+    return SizeRefusal(static_cast<std::uint64_t>(pic.width()),
+                       static_cast<std::uint64_t>(pic.height()), limits);
+  }
+  if (format == PictureFormat::kEditorBmp) {
+    BmpDecoder bmp(bytes);
+    if (bmp.ReadFileHeader() || bmp.ReadInfoHeader()) return {};
+    return SizeRefusal(static_cast<std::uint64_t>(bmp.header().width),
+                       static_cast<std::uint64_t>(bmp.header().height), limits);
+  }
+  return {};
+}
+
 CanvasPicture DecodePicture(const std::uint8_t* data, std::size_t size, ColourRule& rule,
                             const CanvasLimits& limits) {
   const PictureFormat format = SniffPicture(data, size);

@@ -76,4 +76,10 @@ CanvasPicture DecodePicture(const std::uint8_t* data, std::size_t size, ColourRu
 // The reason a picture of this size cannot be a canvas, or empty.
 std::string SizeRefusal(std::uint64_t width, std::uint64_t height, const CanvasLimits& limits);
 
+// For a PIC or an 8-bit BMP that the editor reads itself: the reason its
+// header's size cannot be a canvas, judged from the header alone (the
+// first bytes of the file are enough), or empty.
+std::string EditorPictureSizeRefusal(const std::uint8_t* data, std::size_t size,
+                                     const CanvasLimits& limits = {});
+
 }  // namespace picture_files
