@@ -379,8 +379,13 @@ bool WriteWholeFile(const char* name, const void* data, std::size_t size) {
   if (name == nullptr) return false;
   const std::optional<std::string> host = pc::host_file_name(name);
   if (!host || host->empty()) return false;
+  return WriteWholeHostFile(host->c_str(), data, size);
+}
+
+bool WriteWholeHostFile(const char* host_path, const void* data, std::size_t size) {
+  if (host_path == nullptr || host_path[0] == '\0') return false;
   PathBuffer path;
-  if (!FollowLinks(host->c_str(), path)) return false;
+  if (!FollowLinks(host_path, path)) return false;
   const WriteSignalsIgnored quiet;
   struct stat st {};
   if (::stat(path, &st) != 0) {
