@@ -378,9 +378,14 @@ SaveSystemCalls& save_system_calls() {
 bool WriteWholeFile(const char* name, const void* data, std::size_t size) {
   if (name == nullptr) return false;
   const std::optional<std::string> host = pc::host_file_name(name);
-  if (!host || host->empty()) return false;
+  if (!host) return false;
+  return WriteWholeHostFile(host->c_str(), data, size);
+}
+
+bool WriteWholeHostFile(const char* name, const void* data, std::size_t size) {
+  if (name == nullptr || *name == '\0') return false;
   PathBuffer path;
-  if (!FollowLinks(host->c_str(), path)) return false;
+  if (!FollowLinks(name, path)) return false;
   const WriteSignalsIgnored quiet;
   struct stat st {};
   if (::stat(path, &st) != 0) {

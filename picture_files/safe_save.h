@@ -50,6 +50,10 @@ namespace picture_files {
 // behind.
 bool WriteWholeFile(const char* name, const void* data, std::size_t size);
 
+// The same for a name of the host's own (a path given on a command line),
+// taken as it is.
+bool WriteWholeHostFile(const char* name, const void* data, std::size_t size);
+
 // The system's own calls, which the seam below starts with.
 namespace system_call {
 ssize_t write(int fd, const void* data, std::size_t size);
