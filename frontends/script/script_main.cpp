@@ -2,6 +2,7 @@
 // script read from a file or, for "-", from standard input; with --movie it
 // also writes the session as an animated GIF.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,9 @@ Arguments parse_arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A movie or a shot written into a pipe whose reader has gone fails
+  // (EPIPE) and is told, instead of ending the runner unseen.
+  std::signal(SIGPIPE, SIG_IGN);
   const Arguments args = parse_arguments(argc, argv);
   const std::string& path = args.script_path;
   const char* const movie_path = args.movie_path.empty() ? nullptr : args.movie_path.c_str();
@@ -128,9 +132,9 @@ int main(int argc, char** argv) {
     options.on_end = [movie, movie_path] {
       movie->poll(pc::machine(), 0);
       std::string why;
-      if (!movie->close(&why)) {
-        std::fprintf(stderr, "script: cannot write %s: %s\n", movie_path, why.c_str());
-      }
+      if (movie->close(&why)) return true;
+      std::fprintf(stderr, "script: cannot write %s: %s\n", movie_path, why.c_str());
+      return false;
     };
   }
   script::ScriptRunner runner(parsed.commands, std::move(options));

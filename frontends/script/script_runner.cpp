@@ -116,16 +116,18 @@ void ScriptRunner::poll(pc::PollKind kind) {
 
 void ScriptRunner::delay(unsigned /*ms*/) {}
 
-void ScriptRunner::exiting(int /*status*/) {
+void ScriptRunner::exiting(int status) {
   end();
-  if (next_ >= steps_.size()) return;
-  const int first = steps_[next_].command->line;
-  const int last = steps_.back().command->line;
-  if (first == last) {
-    std::fprintf(stderr, "script: editor ended; line %d not run\n", first);
-  } else {
-    std::fprintf(stderr, "script: editor ended; lines %d-%d not run\n", first, last);
+  if (next_ < steps_.size()) {
+    const int first = steps_[next_].command->line;
+    const int last = steps_.back().command->line;
+    if (first == last) {
+      std::fprintf(stderr, "script: editor ended; line %d not run\n", first);
+    } else {
+      std::fprintf(stderr, "script: editor ended; lines %d-%d not run\n", first, last);
+    }
   }
+  if (end_failed_ && status == 0) options_.exit(1);
 }
 
 void ScriptRunner::begin_step() {
@@ -136,13 +138,13 @@ void ScriptRunner::begin_step() {
 void ScriptRunner::end() {
   if (ended_) return;
   ended_ = true;
-  if (options_.on_end) options_.on_end();
+  if (options_.on_end) end_failed_ = !options_.on_end();
 }
 
 void ScriptRunner::stop(int status) {
   end();
   stopped_ = true;
-  options_.exit(status);
+  options_.exit(end_failed_ && status == 0 ? 1 : status);
 }
 
 bool ScriptRunner::settled(pc::PollKind kind) {

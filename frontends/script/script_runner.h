@@ -30,9 +30,11 @@ class ScriptRunner final : public pc::Frontend {
     std::function<void(int status)> exit;
     // Told of every poll of the program, before the script's commands run
     // there, with the session time of the last "# t=MS" line run (0 before
-    // any); and once when the run ends, before the process does.
+    // any); and once when the run ends, before the process does. When
+    // on_end answers false (what it finished could not be written, and it
+    // has said so), a run that would end with status 0 ends with 1.
     std::function<void(std::uint64_t session_ms)> on_poll;
-    std::function<void()> on_end;
+    std::function<bool()> on_end;
   };
 
   explicit ScriptRunner(const std::vector<Command>& commands);
@@ -82,6 +84,7 @@ class ScriptRunner final : public pc::Frontend {
   bool started_ = false;
   bool stopped_ = false;
   bool ended_ = false;
+  bool end_failed_ = false;  // on_end answered false
   std::uint64_t session_ms_ = 0;
   std::size_t next_ = 0;  // the current step; steps_.size() once the script has ended
 

@@ -418,6 +418,11 @@ void SdlFrontend::take_screenshot_if_due(PollKind kind) {
                          names->four_by_three);
 }
 
+void SdlFrontend::recording_stopped(const std::string& why) {
+  if (window_ == nullptr) return;
+  show_title_for_a_while(std::string(kTitle) + ": recording stopped (" + why + ")");
+}
+
 void SdlFrontend::show_title_for_a_while(const std::string& title) {
   SDL_SetWindowTitle(window_, title.c_str());
   if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -136,6 +137,9 @@ std::string display_name() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A recording or a picture written into a pipe whose reader has gone
+  // fails (EPIPE) and is told; it never ends the editor.
+  std::signal(SIGPIPE, SIG_IGN);
   const Options all = parse_options(argc, argv);
   const pc::window::WindowOptions& options = all.window;
   const std::string& file = all.file;
@@ -153,9 +157,15 @@ int main(int argc, char** argv) {
   }
   // Opened first: a file that cannot be written is said before any window.
   std::unique_ptr<frontends::SessionRecorder> recorder;
+  // The window, once it is open, to be told when the recording stops.
+  pc::window::SdlFrontend* recording_window = nullptr;
   if (!all.record.empty()) {
     std::string error;
-    recorder = pc::window::record_session_to(all.record, error);
+    recorder = pc::window::record_session_to(all.record, error,
+                                             [&recording_window](const std::string& why) {
+                                               if (recording_window != nullptr)
+                                                 recording_window->recording_stopped(why);
+                                             });
     if (!recorder) {
       std::fprintf(stderr, "paint13: cannot record into %s: %s\n", all.record.c_str(),
                    error.c_str());
@@ -199,6 +209,7 @@ int main(int argc, char** argv) {
   if (recorder) {
     pc::set_input_watcher(recorder.get());
     the_window->record_with(recorder.get());
+    recording_window = the_window;
   }
   const int status = editor::main();
   pc::terminate(status);
