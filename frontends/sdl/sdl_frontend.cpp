@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "frontends/sdl/key_codes.h"
 #include "frontends/sdl/latency_probe.h"
 #include "frontends/sdl/screenshot_files.h"
+#include "frontends/sdl/x11_clipboard.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
 #include "platform/input_queue.h"
@@ -347,13 +350,23 @@ bool SdlFrontend::paste_key(const SDL_KeyboardEvent& key) {
   const bool shift_insert = k.scancode == SDL_SCANCODE_INSERT && (k.mod & KMOD_SHIFT) != 0;
   if (!ctrl_v && !shift_insert) return false;
   swallowed_key_ = k.scancode;
-  if (key.repeat == 0 && SDL_HasClipboardText() == SDL_TRUE) {
-    char* const text = SDL_GetClipboardText();
-    if (text != nullptr) {
-      desktop_.paste(text);
-      SDL_free(text);
+  if (key.repeat != 0) return true;
+  // On X the clipboard is read here: SDL reads a large text, which comes
+  // in pieces, as none, and leaves its owner waiting for the rest. Only
+  // its start is needed (a UTF-8 character has at most 4 bytes). SDL
+  // answers the request itself when the window owns the clipboard.
+  std::optional<std::string> text;
+  const char* const driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::string_view(driver) == "x11") {
+    text = read_x11_clipboard_start(4 * frontends::kMaxPastedCharacters, [] { SDL_PumpEvents(); });
+  }
+  if (!text && SDL_HasClipboardText() == SDL_TRUE) {
+    if (char* const sdl_text = SDL_GetClipboardText(); sdl_text != nullptr) {
+      text = sdl_text;
+      SDL_free(sdl_text);
     }
   }
+  if (text && !text->empty()) desktop_.paste(*text);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,7 +56,9 @@ bool parse_scale(std::string_view text, int& scale) {
 struct Options {
   pc::window::WindowOptions window;
   std::string record;  // --record FILE
-  std::string file;    // the picture named after the options (empty if none)
+  // The picture named after the options, if one is; an empty name is a
+  // name, which names no file.
+  std::optional<std::string> file;
 };
 
 // The value of an option given as "--name VALUE" or "--name=VALUE".
@@ -69,13 +72,13 @@ std::string_view option_value(int argc, char** argv, int& i, std::string_view na
 Options parse_options(int argc, char** argv) {
   Options all;
   pc::window::WindowOptions& options = all.window;
-  std::string& file = all.file;
+  std::optional<std::string>& file = all.file;
   options.process_start = kProcessStart;
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (options_end || arg == "-" || !arg.starts_with("-")) {
-      if (!file.empty()) usage_error("more than one file given ('" + std::string(arg) + "')");
+      if (file) usage_error("more than one file given ('" + std::string(arg) + "')");
       file = arg;
     } else if (arg == "--") {
       options_end = true;
@@ -142,15 +145,15 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const Options all = parse_options(argc, argv);
   const pc::window::WindowOptions& options = all.window;
-  const std::string& file = all.file;
+  const std::optional<std::string>& file = all.file;
   // The picture is opened by typing its name, once the editor runs: a name
   // that cannot be typed, or no such picture, ends here, before any window.
   std::string typed_file;
-  if (!file.empty()) {
+  if (file) {
     std::string why;
-    const auto typed = frontends::typed_picture_name(file, why);
+    const auto typed = frontends::typed_picture_name(*file, why);
     if (!typed) {
-      std::fprintf(stderr, "paint13: cannot open %s: %s\n", file.c_str(), why.c_str());
+      std::fprintf(stderr, "paint13: cannot open %s: %s\n", file->c_str(), why.c_str());
       return 2;
     }
     typed_file = *typed;
@@ -204,7 +207,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   pc::window::set_window_icon(the_window->sdl_window());
-  if (!file.empty()) the_window->desktop().open_at_start(file, typed_file);
+  if (file) the_window->desktop().open_at_start(*file, typed_file);
   pc::set_frontend(the_window);
   if (recorder) {
     pc::set_input_watcher(recorder.get());
