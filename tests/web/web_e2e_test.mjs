@@ -1732,7 +1732,8 @@ async function waitForNotKept(page, names) {
   }
 }
 
-// Names that leave the page's folder, and a file its storage refuses.
+// Names that leave the page's folder, a file its storage refuses, and a
+// name pasted from a line of 10 MB.
 async function filesSession(browser, url) {
   const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
   // The browser's storage refuses what passes a quota: in this context a
@@ -1832,6 +1833,24 @@ async function filesSession(browser, url) {
   await typeLine(page, 'big.bmp');
   await check(await waitForStored(page, 'big.bmp', true), 'saved again, it is kept');
   await check(await waitForNotKept(page, []), 'and no file is marked');
+
+  // A pasted line of 10 MB types its first 255 characters, as a shorter
+  // line's: the name saved.
+  await page.keyboard.press('s');
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'q'.repeat(10 * 1024 * 1024) + '\nsecond line');
+    document.dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }),
+    );
+  });
+  await settle(page);
+  await page.keyboard.press('Enter');
+  await settle(page);
+  await check(
+    await waitForListed(page, 'q'.repeat(255)),
+    'a pasted line of 10 MB saves under its first 255 characters',
+  );
   await context.close();
 }
 
@@ -1848,7 +1867,7 @@ const parts = new Map([
   ['scales', alone('whole device pixels at each scale', scaleSession)],
   ['end', alone('the editor ends with its message', endMessageSession)],
   ['offline', alone('installable, and offline after one visit', offlineSession)],
-  ['files', alone('names stay in the folder; a file the storage refuses is told', filesSession)],
+  ['files', alone('names stay in the folder; a refused file is told; a long paste', filesSession)],
 ]);
 
 // WEB_TEST_ONLY names some of the parts (desktop, touch, scales, end,
