@@ -21,17 +21,26 @@ need_virtual_display
 suppress_system_leaks
 
 mkfifo "$work/session.fifo"
-# The reader takes the two lines of the heading and goes.
-timeout 60 head -n 2 "$work/session.fifo" >"$work/heading" &
+# The reader takes the heading, then holds the pipe open, reading nothing
+# more, until the window is there ($work/go), and goes.
+(
+  exec 3<"$work/session.fifo"
+  timeout 10 head -n 2 <&3 >"$work/heading"
+  for _ in $(seq 600); do
+    [[ -e $work/go ]] && exit 0
+    sleep 0.1
+  done
+) &
 reader_pid=$!
 (cd "$work" && exec "$paint13" --scale 2 --record "$work/session.fifo") \
   >"$work/app.out" 2>"$work/app.err" </dev/null &
 app_pid=$!
+
+window=$(timeout 20 xdotool search --sync --class '^paint13$' 2>/dev/null | head -n1)
+[[ -n $window ]] || fail "no window of paint13 appeared"
+touch "$work/go"
 wait "$reader_pid"
 grep -q '^# paint13 session' "$work/heading" || fail "the reader did not get the heading"
-
-window=$(timeout 20 xdotool search --sync --name '^paint13' 2>/dev/null | head -n1)
-[[ -n $window ]] || fail "no window named paint13 appeared"
 
 at() { echo $((2 * $1 + 1)) $((2 * $2 + 1)); }
 # The pointer's moves are recorded: the first line after the reader went
@@ -43,7 +52,7 @@ for x in 10 20 30 40 50 60 70 80; do
   sleep 0.1
   kill -0 "$app_pid" 2>/dev/null || fail "paint13 ended when its recording could not be written"
   title=$(xdotool getwindowname "$window" 2>/dev/null)
-  if [[ $title == "paint13: recording stopped (Broken pipe)" ]]; then
+  if [[ $title == "paint13 — recording stopped (Broken pipe)" ]]; then
     stopped=yes
     break
   fi
@@ -51,12 +60,12 @@ done
 [[ -n $stopped ]] || fail "the title never said the recording stopped (it is '$title')"
 grep -q 'recording stops, cannot write .*session.fifo: Broken pipe' "$work/app.err" ||
   fail "nothing on standard error says the recording stopped"
-# The title is the plain name again after a while.
+# The title is the picture's status again after a while.
 for _ in $(seq 50); do
-  [[ $(xdotool getwindowname "$window") == paint13 ]] && break
+  [[ $(xdotool getwindowname "$window") == "paint13 — new picture"* ]] && break
   sleep 0.1
 done
-[[ $(xdotool getwindowname "$window") == paint13 ]] ||
+[[ $(xdotool getwindowname "$window") == "paint13 — new picture"* ]] ||
   fail "the title stays '$(xdotool getwindowname "$window")'"
 
 # The editor goes on: cell (0, 0) painted in colour 0, the picture saved.
