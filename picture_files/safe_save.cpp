@@ -378,14 +378,14 @@ SaveSystemCalls& save_system_calls() {
 bool WriteWholeFile(const char* name, const void* data, std::size_t size) {
   if (name == nullptr) return false;
   const std::optional<std::string> host = pc::host_file_name(name);
-  if (!host) return false;
+  if (!host || host->empty()) return false;
   return WriteWholeHostFile(host->c_str(), data, size);
 }
 
-bool WriteWholeHostFile(const char* name, const void* data, std::size_t size) {
-  if (name == nullptr || *name == '\0') return false;
+bool WriteWholeHostFile(const char* host_path, const void* data, std::size_t size) {
+  if (host_path == nullptr || host_path[0] == '\0') return false;
   PathBuffer path;
-  if (!FollowLinks(name, path)) return false;
+  if (!FollowLinks(host_path, path)) return false;
   const WriteSignalsIgnored quiet;
   struct stat st {};
   if (::stat(path, &st) != 0) {

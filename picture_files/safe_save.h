@@ -50,9 +50,9 @@ namespace picture_files {
 // behind.
 bool WriteWholeFile(const char* name, const void* data, std::size_t size);
 
-// The same for a name of the host's own (a path given on a command line),
-// taken as it is.
-bool WriteWholeHostFile(const char* name, const void* data, std::size_t size);
+// The same for a host path, as it is (UTF-8, its letters' case as given):
+// for the programs around the editor that name host files themselves.
+bool WriteWholeHostFile(const char* host_path, const void* data, std::size_t size);
 
 // The system's own calls, which the seam below starts with.
 namespace system_call {

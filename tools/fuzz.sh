@@ -17,7 +17,8 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" >/dev/null
 
 failed=0
-for target in bmp_reader pic_reader script_parser; do
+for target in bmp_reader pic_reader png_reader gif_reader jpeg_reader webp_reader netpbm_reader \
+  stb_reader any_picture script_parser; do
   work="$build/corpus/$target"
   findings="$build/findings/$target"
   mkdir -p "$work" "$findings"

@@ -7,7 +7,7 @@
 # same build packages (tools/package-check.sh compares the two lists).
 set -eu
 
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev"
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libturbojpeg0-dev libwebp-dev libnetpbm-dev libstb-dev"
 package_tools="build-essential dpkg-dev debhelper file lintian autopkgtest man-db"
 if [ "${1:-}" = "--package" ]; then
   packages="$packages $package_tools"

@@ -71,8 +71,12 @@ void DesktopInput::dropped(const std::string& host_path) {
     tell(host_path + " is ignored: " + why);
     return;
   }
-  request.to_open = typed_picture_name(host_path, request.why_not_open);
-  request.format = format_named_by(host_path);
+  if (opener_) {
+    request.through_opener = true;
+  } else {
+    request.to_open = typed_picture_name(host_path, request.why_not_open);
+    request.format = format_named_by(host_path);
+  }
   pending_ = std::move(request);
 }
 
@@ -110,6 +114,10 @@ void DesktopInput::decide() {
     case ProgramWatch::Place::EventLoop:
       // With the button down, this pass may start a command under the pointer.
       if (left_button_down()) return;
+      if (pending_->through_opener) {
+        pending_->to_open = opener_(pending_->host_path, pending_->why_not_open);
+        if (pending_->to_open) pending_->format = format_named_by(*pending_->to_open);
+      }
       open(*pending_);
       pending_.reset();
       return;

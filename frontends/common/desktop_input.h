@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "frontends/common/program_watch.h"
 #include "platform/frontend.h"
@@ -23,6 +24,13 @@ namespace frontends {
 
 // The most characters a paste types: as many as any prompt takes.
 inline constexpr std::size_t kMaxPastedCharacters = 255;
+
+// What opens a picture dropped in the event loop, at the moment it is
+// opened: the name to type at Load (the file's extension choosing the
+// format), or nothing with the reason it is not opened. Without one, the
+// dropped file's own name is typed.
+using PictureOpener =
+    std::function<std::optional<std::string>(const std::string& host_path, std::string& why)>;
 
 class DesktopInput {
  public:
@@ -34,6 +42,9 @@ class DesktopInput {
   // Opens the picture at `host_path`, whose typed name is `typed` (from
   // typed_picture_name), once the editor first waits in its event loop.
   void open_at_start(const std::string& host_path, const std::string& typed);
+
+  // Dropped pictures are opened through `opener` from now on.
+  void open_pictures_with(PictureOpener opener) { opener_ = std::move(opener); }
 
   // A file dropped on the window. Decided at the editor's next wait: the
   // event loop opens it, a file-name prompt gets its name, anything else
@@ -59,6 +70,7 @@ class DesktopInput {
     bool at_start = false;
     std::string host_path;
     std::optional<std::string> to_open;    // the name Load is given
+    bool through_opener = false;           // to_open is found when it opens
     std::string why_not_open;              // when it has none
     std::optional<std::string> to_prompt;  // the name typed into a prompt
     std::optional<Format> format;          // the format its extension names
@@ -70,6 +82,7 @@ class DesktopInput {
 
   const ProgramWatch& watch_;
   std::function<void(const std::string&)> report_;
+  PictureOpener opener_;
   std::optional<Request> pending_;
 };
 

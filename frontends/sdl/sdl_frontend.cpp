@@ -12,6 +12,7 @@
 #include "editor/editor_view.h"
 #include "frontends/sdl/key_codes.h"
 #include "frontends/sdl/latency_probe.h"
+#include "frontends/sdl/picture_opening.h"
 #include "frontends/sdl/screenshot_files.h"
 #include "frontends/sdl/window_title.h"
 #include "frontends/sdl/x11_clipboard.h"
@@ -60,9 +61,20 @@ frontends::PictureFacts picture_facts() {
 }  // namespace
 
 SdlFrontend::SdlFrontend()
-    : desktop_(watch_, [](const std::string& text) {
+    : desktop_(watch_, [this](const std::string& text) {
+        // Why a dropped file does nothing: on standard error, and in the
+        // window's title for a while, where its user sees it.
         std::fprintf(stderr, "paint13: %s\n", text.c_str());
-      }) {}
+        if (window_ != nullptr) show_title_for_a_while(desktop_title(text));
+      }) {
+  // Any picture dropped is made one the editor opens, in its own folder.
+  desktop_.open_pictures_with(
+      [](const std::string& host_path, std::string& why) -> std::optional<std::string> {
+        const auto picture = prepare_picture(host_path, why);
+        if (!picture) return std::nullopt;
+        return enter_picture_folder(*picture, why);
+      });
+}
 
 SdlFrontend::~SdlFrontend() { close(); }
 

@@ -5,18 +5,21 @@
 #include <SDL.h>
 #include <langinfo.h>
 
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "editor/editor_main.h"
-#include "frontends/common/typed_file_name.h"
 #include "frontends/common/version.h"
+#include "frontends/sdl/picture_opening.h"
 #include "frontends/sdl/sdl_frontend.h"
 #include "frontends/sdl/session_file.h"
 #include "frontends/sdl/window_help.h"
@@ -159,17 +162,23 @@ int main(int argc, char** argv) {
   const Options all = parse_options(argc, argv);
   const pc::window::WindowOptions& options = all.window;
   const std::optional<std::string>& file = all.file;
-  // The picture is opened by typing its name, once the editor runs: a name
-  // that cannot be typed, or no such picture, ends here, before any window.
+  // The picture is opened by typing its name, once the editor runs, from
+  // its own folder as the working folder; one that the editor does not
+  // read is converted first. No such picture, one refused, or a name that
+  // cannot be typed ends here, before any window.
   std::string typed_file;
+  std::string load_path;
   if (file) {
-    std::string why;
-    const auto typed = frontends::typed_picture_name(*file, why);
+    // An empty name is no file's, as the system says of it.
+    std::string why = std::strerror(ENOENT);
+    const auto picture = file->empty() ? std::nullopt : pc::window::prepare_picture(*file, why);
+    const auto typed = picture ? pc::window::enter_picture_folder(*picture, why) : std::nullopt;
     if (!typed) {
       std::fprintf(stderr, "paint13: cannot open %s: %s\n", file->c_str(), why.c_str());
       return 2;
     }
     typed_file = *typed;
+    load_path = picture->load_path.string();
   }
   // Opened first: a file that cannot be written is said before any window.
   std::unique_ptr<frontends::SessionRecorder> recorder;
@@ -221,7 +230,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   pc::window::set_window_icon(the_window->sdl_window());
-  if (file) the_window->desktop().open_at_start(*file, typed_file);
+  if (file) the_window->desktop().open_at_start(load_path, typed_file);
   pc::set_frontend(the_window);
   if (recorder) {
     pc::set_input_watcher(recorder.get());
