@@ -37,7 +37,8 @@ shift $(($# > 0 ? 1 : 0))
 
 FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at_rest click_after_move
   bmp_load bmp_growth web_first_frame web_first_frame_reload web_toolchain_floor web_first_frame_vs_toolchain
-  movie_painting movie_painting_long movie_mixed convert_big_pic convert_big_bmp convert_batch)
+  movie_painting movie_painting_long movie_mixed convert_big_pic convert_big_bmp convert_batch
+  script_memory)
 ALL_FIGURES=("${FIGURES[@]}")
 
 # shellcheck source=../tests/support/virtual_display.sh
@@ -205,6 +206,17 @@ figure_bmp_growth() {
   row "load cost, 1024² to 4096² (16 × the pixels)" "$growth" "×" "bmptoppm" \
     "$(awk -v a="$netpbm4" -v b="$netpbm1" 'BEGIN { printf "%.1f", a / b }')" "<=20"
   : "$bmp_ratio"
+}
+
+# --- The runner's memory: a script of 1,000,000 commands beside one of 1,000 ----------
+
+figure_script_memory() {
+  local out=$work/script_memory.txt small large
+  bash "$root/bench/script_memory.sh" "$build" >"$out" 2>"$work/script_memory.err" ||
+    die "the runner's memory was not measured: $(cat "$work/script_memory.err")"
+  small=$(awk '/^1000 commands/ { print $3 }' "$out")
+  large=$(awk '/^1000000 commands/ { print $3 }' "$out")
+  row "runner's peak memory, 1,000,000 commands" "$large" KiB "1,000 commands" "$small" "ratio<=1.2"
 }
 
 # --- The web page: its first frame against a minimal canvas page, one browser run ----

@@ -86,6 +86,7 @@ refused() {
   grep -q "no display" "$work/$name.err" && fail "$name: looked for a display first"
 }
 refused missing pictures/missing.pic "No such file or directory"
+refused empty '' "No such file or directory"
 refused missing_folder nowhere/missing.bmp "No such file or directory"
 refused euro pictures/€.bmp "'€' (U+20AC) is not a character of code page 437"
 refused control $'pictures/new\nline.pic' "control character 0x0A"

@@ -15,8 +15,6 @@ namespace frontends {
 
 namespace {
 
-constexpr std::size_t kMaxPaste = 255;  // the most that any prompt takes
-
 // The format that the file's extension names: .pic or .bmp in any case
 // (ASCII's, whatever the program's locale: the window takes the user's
 // character set for its title).
@@ -83,9 +81,18 @@ void DesktopInput::dropped(const std::string& host_path) {
 }
 
 void DesktopInput::paste(std::string_view utf8) {
-  const std::size_t line_end = utf8.find_first_of("\r\n");
-  std::string text = pc::utf8_to_cp437(utf8.substr(0, line_end));
-  if (text.size() > kMaxPaste) text.resize(kMaxPaste);
+  // The characters of the first line that code page 437 has, up to
+  // kMaxPastedCharacters of them; a long line is read no further.
+  std::string_view line = utf8.substr(0, utf8.find_first_of("\r\n"));
+  std::string text;
+  while (!line.empty() && text.size() < kMaxPastedCharacters) {
+    const pc::Utf8Char c = pc::read_utf8(line);
+    line.remove_prefix(c.size);
+    if (!c.ok) continue;
+    if (const std::uint8_t code = pc::cp437_code(c.ch); code != 0) {
+      text.push_back(static_cast<char>(code));
+    }
+  }
   type_text(text);
 }
 

@@ -10,6 +10,7 @@
 // editor is as its user would, from its program watch (program_watch.h).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@
 #include "platform/frontend.h"
 
 namespace frontends {
+
+// The most characters a paste types: as many as any prompt takes.
+inline constexpr std::size_t kMaxPastedCharacters = 255;
 
 // What opens a picture dropped in the event loop, at the moment it is
 // opened: the name to type at Load (the file's extension choosing the
@@ -49,7 +53,7 @@ class DesktopInput {
   void dropped(const std::string& host_path);
 
   // Types the first line of `utf8` (the characters of code page 437 in
-  // it, at most 255 of them), wherever the editor is.
+  // it, at most kMaxPastedCharacters of them), wherever the editor is.
   void paste(std::string_view utf8);
 
   // The program is about to poll: decides a waiting file once the editor

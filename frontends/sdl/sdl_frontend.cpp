@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "editor/editor_view.h"
@@ -14,6 +15,7 @@
 #include "frontends/sdl/picture_opening.h"
 #include "frontends/sdl/screenshot_files.h"
 #include "frontends/sdl/window_title.h"
+#include "frontends/sdl/x11_clipboard.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
 #include "platform/input_queue.h"
@@ -370,13 +372,23 @@ bool SdlFrontend::paste_key(const SDL_KeyboardEvent& key) {
   const bool shift_insert = k.scancode == SDL_SCANCODE_INSERT && (k.mod & KMOD_SHIFT) != 0;
   if (!ctrl_v && !shift_insert) return false;
   swallowed_key_ = k.scancode;
-  if (key.repeat == 0 && SDL_HasClipboardText() == SDL_TRUE) {
-    char* const text = SDL_GetClipboardText();
-    if (text != nullptr) {
-      desktop_.paste(text);
-      SDL_free(text);
+  if (key.repeat != 0) return true;
+  // On X the clipboard is read here: SDL reads a large text, which comes
+  // in pieces, as none, and leaves its owner waiting for the rest. Only
+  // its start is needed (a UTF-8 character has at most 4 bytes). SDL
+  // answers the request itself when the window owns the clipboard.
+  std::optional<std::string> text;
+  const char* const driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::string_view(driver) == "x11") {
+    text = read_x11_clipboard_start(4 * frontends::kMaxPastedCharacters, [] { SDL_PumpEvents(); });
+  }
+  if (!text && SDL_HasClipboardText() == SDL_TRUE) {
+    if (char* const sdl_text = SDL_GetClipboardText(); sdl_text != nullptr) {
+      text = sdl_text;
+      SDL_free(sdl_text);
     }
   }
+  if (text && !text->empty()) desktop_.paste(*text);
   return true;
 }
 
@@ -438,6 +450,11 @@ void SdlFrontend::take_screenshot_if_due(PollKind kind) {
   }
   if (recorder_ != nullptr) recorder_->screenshot(kind, names->frame, names->four_by_three);
   show_title_for_a_while(screenshot_title(*names));
+}
+
+void SdlFrontend::recording_stopped(const std::string& why) {
+  if (window_ == nullptr) return;
+  show_title_for_a_while(recording_stopped_title(why));
 }
 
 void SdlFrontend::show_title_for_a_while(const TitleNote& note) {

@@ -36,7 +36,9 @@ constexpr OptionText kOptions[] = {
                "a screenshot becomes a *shot now* line.\n"
                "*paint13-script* <FILE> run in an empty folder replays the session\n"
                "exactly: the same screens, saved files and screenshots.\n"
-               "A session that is killed still replays up to its last input.",
+               "A session that is killed still replays up to its last input.\n"
+               "A recording that cannot be written stops, and the window's title says so\n"
+               "for a while; the editor goes on.",
      .argument_completes = {Completion::Kind::kFiles}},
     {.short_name = "-h",
      .long_name = "--help",

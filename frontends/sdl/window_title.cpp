@@ -36,4 +36,8 @@ TitleNote no_screenshot_title(const std::string& why) {
 
 TitleNote desktop_title(const std::string& what) { return {titled(what), kDesktopNoteMs}; }
 
+TitleNote recording_stopped_title(const std::string& why) {
+  return {titled("recording stopped (" + why + ")"), kScreenshotNoteMs};
+}
+
 }  // namespace pc::window

@@ -39,5 +39,7 @@ TitleNote no_screenshot_title(const std::string& why);
 // "paint13 — photo.png is not opened: why": a file from the desktop that
 // does nothing, for five seconds (long enough to read a reason).
 TitleNote desktop_title(const std::string& what);
+// "paint13 — recording stopped (why)": --record could not write a line.
+TitleNote recording_stopped_title(const std::string& why);
 
 }  // namespace pc::window

@@ -340,6 +340,16 @@ TEST_P(Paste, TypesAtMost255Characters) {
   EXPECT_EQ(Characters(PromptKeys()), line.substr(0, 255));
 }
 
+// A line of 10 MB types its first 255 characters, as a shorter one does.
+TEST_P(Paste, TypesTheFirst255CharactersOfATenMegabyteLine) {
+  std::string text(10 * 1024 * 1024, 'z');
+  text.replace(0, 3, "ab\xC3\xBC");  // ü: two bytes, one character (81h)
+  text += "\nsecond line";
+  ASSERT_EQ(SDL_SetClipboardText(text.c_str()), 0);
+  Press();
+  EXPECT_EQ(Characters(PromptKeys()), "ab\x81" + std::string(252, 'z'));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Window, Paste,
     ::testing::Values(PasteKey{"CtrlV", SDL_SCANCODE_V, SDLK_v, KMOD_LCTRL, 0x1D},
