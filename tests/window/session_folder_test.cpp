@@ -87,6 +87,9 @@ TEST_P(SessionFolder, IsTheUsersAloneAndHoldsTheFilesWrittenInto) {
     fs::permissions(runtime.path() / "elsewhere", fs::perms(0700));
     fs::create_directory_symlink(runtime.path() / "elsewhere", in_runtime);
   }
+  // The child writes into the folders made here, which the checks below
+  // read: it is forked (no other thread runs in this test), not started anew.
+  GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(std::exit(MakeAndWrite(c, runtime.path(), tmp.path())), ::testing::ExitedWithCode(0),
               "");
   // The temporary folder went with the program; the runtime one stays.
