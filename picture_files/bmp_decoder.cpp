@@ -88,8 +88,10 @@ Refusal BmpDecoder::OpenPixels(const std::uint8_t* table) {
 
 Refusal BmpDecoder::OpenUncompressed() {
   const std::size_t stride = header_.stride();
-  const int whole_rows = static_cast<int>(std::max<std::size_t>(kPixelPieceBytes / stride, 1));
-  rows_in_block_ = std::min<int>(header_.height, whole_rows);
+  const std::size_t whole_rows =
+      std::max<std::size_t>(kPixelPieceBytes / stride, std::size_t{kPixelPieceRows});
+  rows_in_block_ =
+      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(header_.height), whole_rows));
   block_ = HeapBlock(static_cast<std::size_t>(rows_in_block_) * stride);
   if (!block_.ok()) return {kNoMemoryForBmp};
   // Every piece is read once before anything is handed over; an area that

@@ -12,9 +12,6 @@ namespace picture_files {
 
 namespace {
 
-// A tile: 64 columns of 256 rows, 16 KiB on each side of the copy.
-constexpr int kTileColumns = 64;
-constexpr int kTileRows = 256;
 constexpr int kBlock = 16;  // side of a block turned over at once
 
 // Turns a 16 x 16 block over its diagonal: reads 16 bytes from each of
@@ -138,9 +135,10 @@ void TileToColumns(const Rows<const std::uint8_t>& rows, std::uint8_t* const* co
   }
 }
 
-// The tile of w x h cells at (x0, y0), from columns to rows.
-void TileToRows(const std::uint8_t* const* columns, const Rows<std::uint8_t>& row, int x0, int y0,
-                int w, int h) {
+// The tile of w x h cells at (x0, y0) of the rows, from the columns from
+// row top + y0 on.
+void TileToRows(const std::uint8_t* const* columns, int top, const Rows<std::uint8_t>& row, int x0,
+                int y0, int w, int h) {
   const int whole_w = w / kBlock * kBlock;
   const int whole_h = h / kBlock * kBlock;
   for (int j = 0; j < whole_h; j += kBlock) {
@@ -148,7 +146,7 @@ void TileToRows(const std::uint8_t* const* columns, const Rows<std::uint8_t>& ro
       const std::uint8_t* from[kBlock];
       std::uint8_t* to[kBlock];
       for (int k = 0; k < kBlock; ++k) {
-        from[k] = columns[x0 + i + k] + y0 + j;
+        from[k] = columns[x0 + i + k] + top + y0 + j;
         to[k] = row[y0 + j + k] + x0 + i;
       }
       TurnBlock(from, to);
@@ -156,10 +154,10 @@ void TileToRows(const std::uint8_t* const* columns, const Rows<std::uint8_t>& ro
   }
   for (int j = whole_h; j < h; ++j) {
     std::uint8_t* to = row[y0 + j] + x0;
-    for (int i = 0; i < w; ++i) to[i] = columns[x0 + i][y0 + j];
+    for (int i = 0; i < w; ++i) to[i] = columns[x0 + i][top + y0 + j];
   }
   for (int i = whole_w; i < w; ++i) {
-    const std::uint8_t* from = columns[x0 + i] + y0;
+    const std::uint8_t* from = columns[x0 + i] + top + y0;
     for (int j = 0; j < whole_h; ++j) row[y0 + j][x0 + i] = from[j];
   }
 }
@@ -238,13 +236,13 @@ void RowsToColumns(const std::uint8_t* rows, std::size_t stride, RowOrder order,
 }
 
 void ColumnsToRows(const std::uint8_t* const* columns, int width, int height, std::uint8_t* rows,
-                   std::size_t stride, RowOrder order) {
+                   std::size_t stride, RowOrder order, int top) {
   const Rows<std::uint8_t> picture(rows, stride, order, height);
   for (int y0 = 0; y0 < height; y0 += kTileRows) {
     const int h = std::min(kTileRows, height - y0);
     for (int x0 = 0; x0 < width; x0 += kTileColumns) {
       const int w = std::min(kTileColumns, width - x0);
-      TileToRows(columns, picture, x0, y0, w, h);
+      TileToRows(columns, top, picture, x0, y0, w, h);
     }
   }
 }
