@@ -402,6 +402,36 @@ void BM_DecodePicIntoColumns(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePicIntoColumns)->Apply(GrowthSizes);
 
+// The BMP decoder as LoadBmpFile uses it, on bytes in memory, into a
+// canvas made once: the colours mapped as each strip is read, the strips
+// turned into the columns.
+void BM_DecodeBmpIntoColumnsSized(benchmark::State& state) {
+  Picture picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const picture_files::EncodedFile file = picture_files::EncodeBmp(
+      picture.width(), picture.height(), picture.columns(), picture.palette());
+  if (!file.ok()) std::abort();
+  Picture canvas(picture.width(), picture.height());
+  std::uint8_t colors[256];
+  for (int i = 0; i < 256; ++i) colors[i] = static_cast<std::uint8_t>(255 - i);
+  for (auto _ : state) {
+    picture_files::MemoryBytes bytes(file.data(), file.size);
+    picture_files::BmpDecoder bmp(bytes);
+    if (bmp.ReadHeaders() || bmp.OpenPixels(colors)) std::abort();
+    picture_files::BmpStrip strip;
+    while (bmp.NextStrip(strip)) {
+      picture_files::RowsToColumns(strip.rows, strip.stride, picture_files::RowOrder::kBottomFirst,
+                                   canvas.width(), strip.count, canvas.columns(),
+                                   canvas.height() - strip.first - strip.count);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_DecodeBmpIntoColumnsSized)
+    ->Apply(GrowthSizes)
+    ->Args({8000, 4000})
+    ->Args({16000, 8000});
+
 // LoadBmpFile of a BMP of the size, from a file the page cache holds,
 // into a new canvas.
 void BM_LoadBmpFileSized(benchmark::State& state) {
@@ -418,7 +448,7 @@ void BM_LoadBmpFileSized(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
   Fixture::FillCanvas();
 }
-BENCHMARK(BM_LoadBmpFileSized)->Apply(GrowthSizes);
+BENCHMARK(BM_LoadBmpFileSized)->Apply(GrowthSizes)->Args({8000, 4000})->Args({16000, 8000});
 
 // The PIC bytes handed to a sink a piece at a time, through the encoder's
 // one fixed block, as a save that streams them to the disk would take them;
