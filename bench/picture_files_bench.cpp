@@ -367,10 +367,24 @@ void GrowthSizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+// Before each run of a growth figure, untimed: 64 MiB written over, twice
+// the last-level cache, so that every size starts with its picture and
+// its file out of the cache, as a save or a load does after the user's
+// other work, instead of a 16 MB picture finding itself cached from the
+// run before while a 64 MB one cannot.
+void EvictCaches(benchmark::State& state) {
+  static std::vector<std::uint8_t> other(std::size_t{64} << 20);
+  state.PauseTiming();
+  for (std::size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<std::uint8_t>(i >> 6);
+  benchmark::ClobberMemory();
+  state.ResumeTiming();
+}
+
 // The whole PIC file in one block, as the editor's save takes it.
 void BM_EncodePicWhole(benchmark::State& state) {
   Picture picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
+    EvictCaches(state);
     const picture_files::EncodedFile file =
         picture_files::EncodePic(picture.width(), picture.height(), picture.columns());
     if (!file.ok()) std::abort();
@@ -388,6 +402,7 @@ void BM_DecodePicIntoColumns(benchmark::State& state) {
   if (!file.ok()) std::abort();
   Picture canvas(picture.width(), picture.height());
   for (auto _ : state) {
+    EvictCaches(state);
     picture_files::MemoryBytes bytes(file.data(), file.size);
     picture_files::PicDecoder pic(bytes);
     if (pic.ReadHeader()) std::abort();
@@ -414,6 +429,7 @@ void BM_DecodeBmpIntoColumnsSized(benchmark::State& state) {
   std::uint8_t colors[256];
   for (int i = 0; i < 256; ++i) colors[i] = static_cast<std::uint8_t>(255 - i);
   for (auto _ : state) {
+    EvictCaches(state);
     picture_files::MemoryBytes bytes(file.data(), file.size);
     picture_files::BmpDecoder bmp(bytes);
     if (bmp.ReadHeaders() || bmp.OpenPixels(colors)) std::abort();
@@ -441,7 +457,10 @@ void BM_LoadBmpFileSized(benchmark::State& state) {
   Fixture::FillCanvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   SaveBmpFile(Fixture::Name(path));
   Fixture::FillCanvas(1, 1);
-  for (auto _ : state) LoadBmpFile(Fixture::Name(path));
+  for (auto _ : state) {
+    EvictCaches(state);
+    LoadBmpFile(Fixture::Name(path));
+  }
   if (Paint->x != state.range(0) || Paint->y != state.range(1)) {
     state.SkipWithError("the picture was not loaded");
   }
@@ -467,6 +486,7 @@ void BM_WritePic(benchmark::State& state) {
   Picture picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   std::size_t bytes = 0;
   for (auto _ : state) {
+    EvictCaches(state);
     CountingSink sink;
     if (!picture_files::WritePic(picture.width(), picture.height(), picture.columns(), sink)) {
       std::abort();

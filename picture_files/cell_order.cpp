@@ -106,6 +106,16 @@ void Prefetch(const Rows<const std::uint8_t>& rows, std::uint8_t* const* columns
   for (int i = 0; i < w; ++i) __builtin_prefetch(columns[x0 + i] + top + y0, 1);
 }
 
+// Asks for every line of rows top + y0 to top + y0 + h - 1 of the w
+// columns from x0 on, ahead of their copy into rows.
+void PrefetchColumns(const std::uint8_t* const* columns, int top, int x0, int y0, int w, int h) {
+  for (int i = 0; i < w; ++i) {
+    const std::uint8_t* column = columns[x0 + i] + top + y0;
+    for (int j = 0; j < h; j += 64) __builtin_prefetch(column + j);
+    __builtin_prefetch(column + h - 1);
+  }
+}
+
 // The tile of w x h cells at (x0, y0) of the rows, to the columns from
 // row top + y0 on.
 void TileToColumns(const Rows<const std::uint8_t>& rows, std::uint8_t* const* columns, int top,
@@ -242,6 +252,10 @@ void ColumnsToRows(const std::uint8_t* const* columns, int width, int height, st
     const int h = std::min(kTileRows, height - y0);
     for (int x0 = 0; x0 < width; x0 += kTileColumns) {
       const int w = std::min(kTileColumns, width - x0);
+      if (x0 + kTileColumns < width) {
+        PrefetchColumns(columns, top, x0 + kTileColumns, y0,
+                        std::min(kTileColumns, width - x0 - kTileColumns), h);
+      }
       TileToRows(columns, top, picture, x0, y0, w, h);
     }
   }

@@ -17,7 +17,6 @@ constexpr std::size_t kCellText = 5;
 // A cell's text is stored as eight bytes at once: the text always has
 // this many bytes of room after its end.
 constexpr std::size_t kSlack = 8;
-constexpr std::size_t kHalfBuffer = kPicBufferBytes / 2;
 
 // The text of each colour index with its two blanks, in the low bytes of
 // a little-endian word, and its length in the top byte.
@@ -70,13 +69,18 @@ std::uint8_t* PutRow(std::uint8_t* out, const std::uint8_t* cells, int cols) {
 // The most bytes of text a row has, with the room after it.
 std::size_t RowRoom(int cols) { return kCellText * static_cast<std::size_t>(cols) + 2 + kSlack; }
 
+// The room for text that WritePic keeps: the header and a row's text at
+// least (82 KiB at most for a canvas), so that each piece is of whole
+// lines.
+constexpr std::size_t kLeastTextRoom = 64 * 1024;
+std::size_t TextRoom(int cols) { return std::max(2 * kHeaderLine + RowRoom(cols), kLeastTextRoom); }
+
 // Rows in a band: a tile's height, or fewer so that the band stays within
-// half the buffer; never more than the picture has.
-int BandRows(int cols, int rows) {
+// `budget` bytes; never more than the picture has, and 1 at least.
+int BandRows(int cols, int rows, std::size_t budget) {
   const int fit =
-      cols > 0
-          ? static_cast<int>(std::max<std::size_t>(kHalfBuffer / static_cast<std::size_t>(cols), 1))
-          : kTileRows;
+      cols > 0 ? static_cast<int>(std::max<std::size_t>(budget / static_cast<std::size_t>(cols), 1))
+               : kTileRows;
   return std::max(std::min({kTileRows, fit, rows}), 1);
 }
 
@@ -119,14 +123,14 @@ bool WritePic(std::int16_t width, std::int16_t height, const std::uint8_t* const
               ByteSink& sink) {
   const int cols = width > 0 ? width : 0;
   const int rows = height > 0 ? height : 0;
-  const int band_rows = BandRows(cols, rows);
+  // The band has the rest of the buffer, the wide picture's band as many
+  // rows as fit; the text has room for the whole file when it is small.
+  const int band_rows = BandRows(cols, rows, kPicBufferBytes - TextRoom(cols));
   const std::size_t band_bytes =
       static_cast<std::size_t>(band_rows) * static_cast<std::size_t>(cols);
-  // Room for the whole file when it is small, for half the buffer else;
-  // a row's text (82 KiB at most) always fits.
   const std::size_t most =
       2 * kHeaderLine + static_cast<std::size_t>(rows) * (RowRoom(cols) - kSlack) + kSlack;
-  const std::size_t room = std::min(most, kHalfBuffer);
+  const std::size_t room = std::min(most, TextRoom(cols));
   HeapBlock block(band_bytes + room);
   if (!block.ok()) return false;
   std::size_t left = 0;
@@ -142,7 +146,7 @@ EncodedFile EncodePic(std::int16_t width, std::int16_t height, const std::uint8_
       static_cast<std::uint64_t>(rows) * (kCellText * static_cast<std::uint64_t>(cols) + 2);
   EncodedFile file{HeapBlock(static_cast<std::size_t>(most + kSlack))};
   if (!file.ok()) return file;
-  const int band_rows = BandRows(cols, rows);
+  const int band_rows = BandRows(cols, rows, kPicBufferBytes);
   HeapBlock band(static_cast<std::size_t>(band_rows) * static_cast<std::size_t>(cols));
   if (!band.ok()) return EncodedFile{};
   PutPicture(width, height, columns, band.data(), band_rows, file.block.data(), file.block.size(),

@@ -17,23 +17,22 @@
 
 namespace picture_files {
 
-// The one block that WritePic takes holds a band of rows and a piece of
-// text, each of at most half of this.
+// The one block that WritePic takes holds a piece of text, of 64 KiB or
+// a row's text if that is more, and in the rest a band of rows.
 inline constexpr std::size_t kPicBufferBytes = 1024 * 1024;
 
 // The PIC bytes of a picture of `width` columns and `height` rows whose
 // cell in column cx and row cy is columns[cx][cy] (a size below 1 has no
-// cells), handed to `sink` in pieces of at most kPicBufferBytes / 2
-// bytes, each of whole lines. Takes one block of at most kPicBufferBytes
-// from the heap, whatever the size of the picture. False when that block
-// cannot be had or the sink refuses a piece; the sink has then been given
-// a beginning of the file.
+// cells), handed to `sink` in pieces of whole lines. Takes one block of at
+// most kPicBufferBytes from the heap, whatever the size of the picture.
+// False when that block cannot be had or the sink refuses a piece; the
+// sink has then been given a beginning of the file.
 bool WritePic(std::int16_t width, std::int16_t height, const std::uint8_t* const* columns,
               ByteSink& sink);
 
 // The same bytes in one block, for a writer that takes a file whole: one
 // block from the heap for them, of five bytes a cell at most, and one for
-// a band of rows.
+// a band of rows (a tile's height, at most 4 MiB for a canvas).
 EncodedFile EncodePic(std::int16_t width, std::int16_t height, const std::uint8_t* const* columns);
 
 }  // namespace picture_files

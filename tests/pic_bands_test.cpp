@@ -107,8 +107,9 @@ struct Size {
 };
 void PrintTo(const Size& s, std::ostream* os) { *os << s.name; }
 
-// With the encoder's half-buffer bands, 16383 columns go 32 rows to a
-// band and 2048 columns 256; 2049 columns 255.
+// WritePic's bands: 16383 columns go 59 rows to a band (the buffer less a
+// row's text), 3840 columns 256 and 3841 columns 255 (the buffer less 64
+// KiB). The whole-file encoder's and the decoder's bands are 256 rows.
 const Size kSizes[] = {
     {"OneByOne", 1, 1},
     {"OneRowOfTheWidestCanvas", 16383, 1},
@@ -121,11 +122,12 @@ const Size kSizes[] = {
     {"OneTile", 64, 256},
     {"TileAndOneEachWay", 65, 257},
     {"TwoBandsAndOneRow", 70, 513},
-    {"BandsOfATileHigh", 2048, 300},
-    {"BandsOneRowLessThanATile", 2049, 300},
-    {"WidestOneBandOfThirtyTwoRows", 16383, 32},
-    {"WidestBandAndOneRow", 16383, 33},
-    {"WidestSeveralPiecesOfText", 16383, 40},
+    {"BandsOfATileHigh", 3840, 300},
+    {"BandsOneRowLessThanATile", 3841, 300},
+    {"WidestOneBand", 16383, 59},
+    {"WidestBandAndOneRow", 16383, 60},
+    {"WidestTwoBandsAndOneRow", 16383, 119},
+    {"WidestTileAndOneRow", 16383, 257},
     {"WideAndLowAcrossPieces", 5000, 80},
 };
 
@@ -157,7 +159,7 @@ TEST_P(PicBandsTest, PiecesAreThePlainTextInWholeLinesThroughOneBlock) {
   for (std::size_t k = 0; k < sink.pieces.size(); ++k) {
     const std::string& piece = sink.pieces[k];
     ASSERT_FALSE(piece.empty()) << "piece " << k;
-    EXPECT_LE(piece.size(), pf::kPicBufferBytes / 2) << "piece " << k;
+    EXPECT_LE(piece.size(), pf::kPicBufferBytes) << "piece " << k;
     EXPECT_EQ(piece.substr(piece.size() - 2), "\r\n") << "piece " << k << " ends inside a line";
   }
 }
@@ -289,8 +291,8 @@ TEST(PicEncoder, SmallPictureIsOnePiece) {
 
 TEST(PicEncoder, LargestCanvasGoesThroughTheSameBlockInPieces) {
   // 16383 x 32767 cells, every column the same one: 2.4 GB of text, in
-  // pieces of at most half the buffer, its first and last lines those of
-  // the plain rule.
+  // pieces within the buffer, its first and last lines those of the plain
+  // rule.
   constexpr std::int16_t kWidth = 16383;
   constexpr std::int16_t kHeight = 32767;
   std::vector<std::uint8_t> column(kHeight);
@@ -299,7 +301,7 @@ TEST(PicEncoder, LargestCanvasGoesThroughTheSameBlockInPieces) {
   class Ends final : public pf::ByteSink {
    public:
     bool Put(const std::uint8_t* data, std::size_t size) override {
-      if (first.empty()) first.assign(reinterpret_cast<const char*>(data), size);
+      if (first.size() < 200000) first.append(reinterpret_cast<const char*>(data), size);
       last.assign(reinterpret_cast<const char*>(data), size);
       total += size;
       longest = std::max(longest, size);
@@ -313,7 +315,7 @@ TEST(PicEncoder, LargestCanvasGoesThroughTheSameBlockInPieces) {
   const std::uint64_t requests = pc::heap_requests();
   ASSERT_TRUE(pf::WritePic(kWidth, kHeight, columns.data(), sink));
   EXPECT_EQ(pc::heap_requests() - requests, 1u);
-  EXPECT_LE(sink.longest, pf::kPicBufferBytes / 2);
+  EXPECT_LE(sink.longest, pf::kPicBufferBytes);
   // Each row holds one value in every cell: its text is that value's.
   std::uint64_t expected = std::string("16383\r\n32767\r\n").size();
   for (int cy = 0; cy < kHeight; ++cy) {
@@ -322,12 +324,13 @@ TEST(PicEncoder, LargestCanvasGoesThroughTheSameBlockInPieces) {
   EXPECT_EQ(sink.total, expected);
   std::string row0;
   for (int cx = 0; cx < kWidth; ++cx) row0 += std::to_string(Pattern(0, 0)) + "  ";
-  EXPECT_EQ(sink.first.substr(0, 14 + row0.size() + 2), "16383\r\n32767\r\n" + row0 + "\r\n");
+  EXPECT_TRUE(sink.first.substr(0, 14 + row0.size() + 2) == "16383\r\n32767\r\n" + row0 + "\r\n")
+      << "the header and the first row";
   std::string last_row;
   for (int cx = 0; cx < kWidth; ++cx) last_row += std::to_string(Pattern(0, kHeight - 1)) + "  ";
   last_row += "\r\n";
   ASSERT_GE(sink.last.size(), last_row.size());
-  EXPECT_EQ(sink.last.substr(sink.last.size() - last_row.size()), last_row);
+  EXPECT_TRUE(sink.last.substr(sink.last.size() - last_row.size()) == last_row) << "the last row";
 }
 
 // --- Where the decoder stops ------------------------------------------------------
