@@ -88,8 +88,8 @@ Refusal BmpDecoder::OpenPixels(const std::uint8_t* table) {
 
 Refusal BmpDecoder::OpenUncompressed() {
   const std::size_t stride = header_.stride();
-  const std::size_t whole_rows =
-      std::max<std::size_t>(kPixelPieceBytes / stride, std::size_t{kPixelPieceRows});
+  constexpr std::size_t kRows = kPixelPieceRows;
+  const std::size_t whole_rows = std::max(kPixelPieceBytes / stride / kRows * kRows, kRows);
   rows_in_block_ =
       static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(header_.height), whole_rows));
   block_ = HeapBlock(static_cast<std::size_t>(rows_in_block_) * stride);
@@ -102,12 +102,18 @@ Refusal BmpDecoder::OpenUncompressed() {
   }
   // A larger one is read once, whole, before anything is handed over,
   // through the start of the block (at most kPixelPieceBytes at a time,
-  // which the cache keeps while the next is read); NextStrip reads it again.
+  // which the cache keeps while the next is read); NextStrip reads it
+  // again. The first reading goes from the end to the start, so that
+  // what the cache keeps of it is what the strips need first.
   const std::uint64_t bytes = area();
-  const std::size_t piece = std::min(block_.size(), kPixelPieceBytes);
-  for (std::uint64_t at = 0; at < bytes; at += piece) {
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(piece, bytes - at));
-    if (!source_.ReadAt(header_.pixel_offset + at, block_.data(), count)) return {kNotBmp};
+  const std::uint64_t piece = std::min(block_.size(), kPixelPieceBytes);
+  for (std::uint64_t end = bytes; end > 0;) {
+    const std::uint64_t at = end > piece ? end - piece : 0;
+    if (!source_.ReadAt(header_.pixel_offset + at, block_.data(),
+                        static_cast<std::size_t>(end - at))) {
+      return {kNotBmp};
+    }
+    end = at;
   }
   return {};
 }

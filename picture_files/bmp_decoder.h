@@ -23,10 +23,10 @@ inline constexpr char kNot8BitBmp[] = "Sorry, not a 8-bit BMP";
 inline constexpr char kNoMemoryForBmp[] = "Sorry, not enough memory";
 
 // RLE8 data is read through a buffer of at most this many bytes, and an
-// uncompressed pixel area through one of whole rows: at most
-// kPixelPieceBytes, or kPixelPieceRows rows when those take more (a wide
-// picture), so that a strip is never less than a tile of
-// picture_files/cell_order.h high.
+// uncompressed pixel area through one of whole rows, a multiple of
+// kPixelPieceRows of them: as many as kPixelPieceBytes holds, or
+// kPixelPieceRows when those take more (a wide picture), so that a strip
+// is never less than a tile of picture_files/cell_order.h high.
 inline constexpr std::size_t kRle8PieceBytes = 64 * 1024;
 inline constexpr std::size_t kPixelPieceBytes = 256 * 1024;
 inline constexpr int kPixelPieceRows = kTileRows;

@@ -133,11 +133,13 @@ void TileToColumns(const Rows<const std::uint8_t>& rows, std::uint8_t* const* co
       TurnBlock(from, to);
     }
   }
-  // What is left of the tile: rows below the last whole block, then
-  // columns right of it.
-  for (int j = whole_h; j < h; ++j) {
-    const std::uint8_t* from = rows[y0 + j] + x0;
-    for (int i = 0; i < w; ++i) columns[x0 + i][top + y0 + j] = from[i];
+  // What is left of the tile: rows below the last whole block, a column
+  // at a time, then columns right of it.
+  if (whole_h < h) {
+    for (int i = 0; i < w; ++i) {
+      std::uint8_t* to = columns[x0 + i] + top + y0;
+      for (int j = whole_h; j < h; ++j) to[j] = rows[y0 + j][x0 + i];
+    }
   }
   for (int i = whole_w; i < w; ++i) {
     std::uint8_t* to = columns[x0 + i] + top + y0;
@@ -162,9 +164,12 @@ void TileToRows(const std::uint8_t* const* columns, int top, const Rows<std::uin
       TurnBlock(from, to);
     }
   }
-  for (int j = whole_h; j < h; ++j) {
-    std::uint8_t* to = row[y0 + j] + x0;
-    for (int i = 0; i < w; ++i) to[i] = columns[x0 + i][top + y0 + j];
+  if (whole_h < h) {
+    // Each column's few bytes at once, its pointer read once.
+    for (int i = 0; i < w; ++i) {
+      const std::uint8_t* from = columns[x0 + i] + top + y0;
+      for (int j = whole_h; j < h; ++j) row[y0 + j][x0 + i] = from[j];
+    }
   }
   for (int i = whole_w; i < w; ++i) {
     const std::uint8_t* from = columns[x0 + i] + top + y0;

@@ -76,12 +76,14 @@ constexpr std::size_t kLeastTextRoom = 64 * 1024;
 std::size_t TextRoom(int cols) { return std::max(2 * kHeaderLine + RowRoom(cols), kLeastTextRoom); }
 
 // Rows in a band: a tile's height, or fewer so that the band stays within
-// `budget` bytes; never more than the picture has, and 1 at least.
+// `budget` bytes, then a multiple of 16, which the copy turns over as
+// whole blocks; never more than the picture has, and 1 at least.
 int BandRows(int cols, int rows, std::size_t budget) {
-  const int fit =
-      cols > 0 ? static_cast<int>(std::max<std::size_t>(budget / static_cast<std::size_t>(cols), 1))
-               : kTileRows;
-  return std::max(std::min({kTileRows, fit, rows}), 1);
+  int fit = cols > 0 ? static_cast<int>(std::min<std::size_t>(
+                           budget / static_cast<std::size_t>(cols), std::size_t{kTileRows}))
+                     : kTileRows;
+  if (fit > 16) fit -= fit % 16;
+  return std::max(std::min(fit, rows), 1);
 }
 
 // Writes the text of a picture into `text` (room for `room` bytes), the

@@ -107,9 +107,10 @@ struct Size {
 };
 void PrintTo(const Size& s, std::ostream* os) { *os << s.name; }
 
-// WritePic's bands: 16383 columns go 59 rows to a band (the buffer less a
-// row's text), 3840 columns 256 and 3841 columns 255 (the buffer less 64
-// KiB). The whole-file encoder's and the decoder's bands are 256 rows.
+// WritePic's bands, a multiple of 16 rows: 16383 columns go 48 rows to a
+// band (59 fit in the buffer less a row's text), 3840 columns 256 and 3841
+// columns 240 (the buffer less 64 KiB). The whole-file encoder's and the
+// decoder's bands are 256 rows.
 const Size kSizes[] = {
     {"OneByOne", 1, 1},
     {"OneRowOfTheWidestCanvas", 16383, 1},
@@ -124,9 +125,9 @@ const Size kSizes[] = {
     {"TwoBandsAndOneRow", 70, 513},
     {"BandsOfATileHigh", 3840, 300},
     {"BandsOneRowLessThanATile", 3841, 300},
-    {"WidestOneBand", 16383, 59},
-    {"WidestBandAndOneRow", 16383, 60},
-    {"WidestTwoBandsAndOneRow", 16383, 119},
+    {"WidestOneBand", 16383, 48},
+    {"WidestBandAndOneRow", 16383, 49},
+    {"WidestTwoBandsAndOneRow", 16383, 97},
     {"WidestTileAndOneRow", 16383, 257},
     {"WideAndLowAcrossPieces", 5000, 80},
 };

@@ -319,9 +319,9 @@ TEST(BmpDecoder, StripThatCannotBeReadAgainEndsTheStrips) {
   EXPECT_LT(rows, 300);
 }
 
-// Strips of whole rows, as many as a piece holds and never fewer than a
-// tile's height (256) unless the picture has fewer; row r of the file all
-// r % 251.
+// Strips of whole rows, as many tiles' heights (256) as a piece holds and
+// never fewer than one unless the picture has fewer; row r of the file
+// all r % 251.
 struct StripCase {
   const char* name;
   int width;
@@ -368,8 +368,9 @@ TEST_P(BmpStripTest, StripsAreAtLeastATileHighWhateverTheWidth) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BmpStripTest,
                          ::testing::Values(
-                             // 262,144 bytes: 2621 rows of 100 bytes, 256 of 1024, 255 of 1028.
-                             StripCase{"NarrowRowsByTheBytes", 100, 3000, {2621, 379}},
+                             // 262,144 bytes: 2621 rows of 100 bytes (ten tiles' heights: 2560),
+                             // 256 of 1024, 255 of 1028.
+                             StripCase{"NarrowRowsByTheBytes", 100, 3000, {2560, 440}},
                              StripCase{"OneColumnOfTheTallest", 1, 32767, {32767}},
                              StripCase{"ATileOfRowsByTheBytes", 1024, 300, {256, 44}},
                              StripCase{"OneByteWiderStillATile", 1025, 300, {256, 44}},
