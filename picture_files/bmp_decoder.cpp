@@ -102,18 +102,12 @@ Refusal BmpDecoder::OpenUncompressed() {
   }
   // A larger one is read once, whole, before anything is handed over,
   // through the start of the block (at most kPixelPieceBytes at a time,
-  // which the cache keeps while the next is read); NextStrip reads it
-  // again. The first reading goes from the end to the start, so that
-  // what the cache keeps of it is what the strips need first.
+  // which the cache keeps while the next is read); NextStrip reads it again.
   const std::uint64_t bytes = area();
   const std::uint64_t piece = std::min(block_.size(), kPixelPieceBytes);
-  for (std::uint64_t end = bytes; end > 0;) {
-    const std::uint64_t at = end > piece ? end - piece : 0;
-    if (!source_.ReadAt(header_.pixel_offset + at, block_.data(),
-                        static_cast<std::size_t>(end - at))) {
-      return {kNotBmp};
-    }
-    end = at;
+  for (std::uint64_t at = 0; at < bytes; at += piece) {
+    const std::size_t count = static_cast<std::size_t>(std::min(piece, bytes - at));
+    if (!source_.ReadAt(header_.pixel_offset + at, block_.data(), count)) return {kNotBmp};
   }
   return {};
 }
