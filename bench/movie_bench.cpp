@@ -1,9 +1,12 @@
-// The movie of a session: a recorded-looking session of 10,000 events
-// (clicks on cells and both colour bars, drags, moves, New with typed
-// sizes, at a human pace with a few long pauses) replayed in process,
-// without and with --movie's GIF. The difference is the time to write the
-// movie (looking at the screen at every poll, and the GIF's frames); its
-// size in bytes, its frames and the program's polls are reported as counters.
+// The movie of a session, replayed in process without and with --movie's
+// GIF: a recorded-looking session of 10,000 events (clicks on cells and
+// both colour bars, drags, moves, New with typed sizes, at a human pace
+// with a few long pauses), and a painting session of 1,027 clicks on cells
+// with a colour picked before about one in ten (992 frames). The
+// difference is the time to write the movie (looking at the screen at
+// every poll, and the GIF's frames); its size in bytes, its frames and
+// images and the program's polls are reported as counters.
+// bench/movie_session.py writes sessions of both kinds as scripts.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -24,8 +27,31 @@
 namespace {
 
 constexpr int kEvents = 10000;
+constexpr int kPaintingClicks = 1027;
 
-// The session, as paint13 --record would write it (paced with "# t=").
+// The painting session, as paint13 --record would write it.
+std::string PaintingSession() {
+  std::mt19937 rng(7);
+  const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::string s;
+  long long t = 0;
+  const auto click = [&](int x, int y) {
+    s += "# t=" + std::to_string(t) + "\nclick " + std::to_string(x) + " " + std::to_string(y) +
+         "\npasses 2\n";
+  };
+  for (int i = 0; i < kPaintingClicks; ++i) {
+    t += 200 + pick(400);
+    if (pick(10) == 0) {
+      click(255 + pick(64), 135 + pick(64));
+      t += 200;
+    }
+    click(4 * pick(20) + 1, 4 * pick(20) + 1);
+  }
+  s += "passes 5\nkeyword e\n";
+  return s;
+}
+
+// The mixed session, as paint13 --record would write it (paced with "# t=").
 std::string Session() {
   std::mt19937 rng(13);
   const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -79,8 +105,14 @@ std::string Session() {
 struct Ended {};
 
 // Replays the session in process; with `movie`, into that GIF.
+struct Counts {
+  std::size_t frames = 0;
+  std::size_t images = 0;
+  std::uint64_t polls = 0;
+};
+
 void Replay(const std::vector<script::Command>& commands, const std::string& movie,
-            std::size_t* frames, std::uint64_t* polls) {
+            Counts* counts) {
   pc::reset_machine();
   script::GifMovie gif(true);
   script::ScriptRunner::Options options;
@@ -98,33 +130,39 @@ void Replay(const std::vector<script::Command>& commands, const std::string& mov
     std::abort();  // the session must end by its E
   }
   pc::set_frontend(nullptr);
-  *polls = pc::machine().input_polls;
+  counts->polls = pc::machine().input_polls;
   delete Paint;
   Paint = nullptr;
   if (!movie.empty()) {
     std::string error;
     if (!gif.close(&error)) std::abort();
-    *frames = gif.frames_written();
+    counts->frames = gif.frames_written();
+    counts->images = gif.images_written();
   }
 }
 
-void BM_SessionReplay(benchmark::State& state) {
+void Run(benchmark::State& state, const std::string& session, int events) {
   const bool with_movie = state.range(0) != 0;
-  const script::ParseResult parsed = script::parse_script(Session());
+  const script::ParseResult parsed = script::parse_script(session);
   if (!parsed.ok()) std::abort();
   const std::string movie =
       with_movie ? "/tmp/paint13_movie_bench_" + std::to_string(::getpid()) + ".gif" : "";
-  std::size_t frames = 0;
-  std::uint64_t polls = 0;
-  for (auto _ : state) Replay(parsed.commands, movie, &frames, &polls);
-  state.counters["events"] = kEvents;
-  state.counters["polls"] = static_cast<double>(polls);  // the screen is looked at at each
+  Counts counts;
+  for (auto _ : state) Replay(parsed.commands, movie, &counts);
+  state.counters["events"] = events;
+  state.counters["polls"] = static_cast<double>(counts.polls);  // the screen is looked at at each
   if (with_movie) {
     state.counters["gif_bytes"] = static_cast<double>(std::filesystem::file_size(movie));
-    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["frames"] = static_cast<double>(counts.frames);
+    state.counters["images"] = static_cast<double>(counts.images);
     std::filesystem::remove(movie);
   }
 }
+
+void BM_SessionReplay(benchmark::State& state) { Run(state, Session(), kEvents); }
 BENCHMARK(BM_SessionReplay)->ArgName("movie")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PaintingReplay(benchmark::State& state) { Run(state, PaintingSession(), kPaintingClicks); }
+BENCHMARK(BM_PaintingReplay)->ArgName("movie")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,7 +20,9 @@
 # (bench/bmp_load_vs_netpbm.sh, picture loading); a minimal canvas page in
 # the same Chromium run, and beside it an empty program of the page's
 # toolchain and runtime (bench/web_first_frame.sh, the web page; its build
-# in PAINT13_WEB_BUILD, default build-web).
+# in PAINT13_WEB_BUILD, default build-web); gifsicle -O3 of the movie, and
+# of the same frames one rectangle a frame (bench/movie_vs_gifsicle.sh, the
+# movie's size and the time to write it).
 #
 # To add a figure: write a function figure_NAME that measures (through a
 # need_* function that measures once for every figure that shares it) and
@@ -38,7 +40,8 @@ shift $(($# > 0 ? 1 : 0))
 FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at_rest click_after_move
   bmp_load bmp_growth pic_save_load pic_save_growth pic_load_growth pic_save_heap pic_save_process_peak
   bmp_wide_vs_tall bmp_decode_growth bmp_load_file_growth
-  web_first_frame web_first_frame_reload web_toolchain_floor web_first_frame_vs_toolchain)
+  web_first_frame web_first_frame_reload web_toolchain_floor web_first_frame_vs_toolchain
+  movie_painting movie_painting_long movie_mixed)
 ALL_FIGURES=("${FIGURES[@]}")
 
 # shellcheck source=../tests/support/virtual_display.sh
@@ -331,6 +334,11 @@ figure_pic_save_process_peak() {
 
 # shellcheck source=web_first_frame.sh
 . "$root/bench/web_first_frame.sh"
+
+# --- The movie: its size and the time to write it, beside gifsicle -O3 -----------------
+
+# shellcheck source=movie_vs_gifsicle.sh
+. "$root/bench/movie_vs_gifsicle.sh"
 
 # --- Run ------------------------------------------------------------------------------
 

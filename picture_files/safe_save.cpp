@@ -1,3 +1,8 @@
+// WriteWholeFile (safe_save.h): the way to the file through DOS names and
+// symbolic links; a regular file replaced by a temporary file that took
+// its identity, or else written in place behind a copy of its old bytes;
+// devices and pipes written where they are; and the system's own calls of
+// the seam.
 #include "picture_files/safe_save.h"
 
 #include <fcntl.h>
@@ -5,6 +10,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#if defined(PAINT13_HAVE_XATTR)
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,9 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "picture_files/file_identity.h"
+#include "picture_files/temporary_file.h"
 #include "platform/dos_file_names.h"
 
 namespace picture_files {
@@ -23,10 +34,10 @@ namespace {
 
 // As many links as the kernel follows in one path before it gives up.
 constexpr int kMaxLinks = 40;
-// Bytes of the target's name that go into the temporary file's name.
-constexpr std::size_t kMaxTempStem = 64;
 // How long a pipe or a device may take no byte before the save gives up.
 constexpr int kStallMs = 2000;
+// The piece in which a file's bytes are copied.
+constexpr std::size_t kCopyChunk = 64 * 1024;
 
 using PathBuffer = char[PATH_MAX];
 
@@ -125,9 +136,27 @@ bool WriteAndClose(int fd, const void* data, std::size_t size) {
   return written && closed;
 }
 
-// Flushes the folder that holds `path` to the disk, so that a rename in
-// it is kept. A folder that cannot be flushed (some file systems refuse)
-// has taken the rename all the same, so a failure here is no failed save.
+// Copies the whole of the regular file `from` into `to`, both from their
+// start.
+bool CopyBytes(int from, int to) {
+  if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return false;
+  const std::unique_ptr<std::uint8_t[]> chunk(new (std::nothrow) std::uint8_t[kCopyChunk]);
+  if (!chunk) return false;
+  for (;;) {
+    const ssize_t n = save_system_calls().read(from, chunk.get(), kCopyChunk);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!WriteAll(to, chunk.get(), static_cast<std::size_t>(n))) return false;
+  }
+}
+
+// Flushes the folder that holds `path` to the disk, so that a rename or a
+// new name in it is kept. A folder that cannot be flushed (some file
+// systems refuse) has taken the change all the same, so a failure here is
+// no failed save.
 void SyncFolder(const char* path) {
   PathBuffer folder;
   const std::size_t length = FolderLength(path);
@@ -137,18 +166,146 @@ void SyncFolder(const char* path) {
     std::memcpy(folder, path, length);
     folder[length] = '\0';
   }
-  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = save_system_calls().open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return;
   static_cast<void>(save_system_calls().fsync(fd));
   ::close(fd);
 }
 
-bool ReplaceRegularFile(const char* path, const struct stat* old, const void* data,
-                        std::size_t size);
+// How a save through a temporary file and a rename ended.
+enum class Renamed {
+  kSaved,
+  kFailed,
+  // The temporary file could not be made exactly like the old one.
+  kNotLikeTheOld,
+  // The system names no unnamed file here: the save may be made again
+  // with a named temporary file.
+  kCannotName,
+};
+
+// The bytes into a temporary file, which takes `old`'s identity (none for
+// a new file), is flushed, named and renamed over `path`.
+Renamed SaveByRename(const char* path, const FileIdentity* old, const void* data, std::size_t size,
+                     bool unnamed) {
+  const SaveSystemCalls& calls = save_system_calls();
+  TemporaryFile temp;
+  const auto kind = old != nullptr ? TemporaryFile::Kind::kPrivate : TemporaryFile::Kind::kNewFile;
+  if (!temp.open(path, kind, unnamed)) return Renamed::kFailed;
+  if (!WriteAll(temp.fd(), data, size)) return Renamed::kFailed;
+  // After the bytes: writing a file clears its set-user-ID bit and file
+  // capabilities.
+  if (old != nullptr && !GiveIdentity(temp.fd(), *old)) return Renamed::kNotLikeTheOld;
+  // On the disk before it takes the old file's place: a power loss then
+  // leaves either the old file or the whole new one.
+  if (calls.fsync(temp.fd()) != 0) return Renamed::kFailed;
+  bool cannot_name = false;
+  if (!temp.give_name(cannot_name)) return cannot_name ? Renamed::kCannotName : Renamed::kFailed;
+  if (!temp.close()) return Renamed::kFailed;
+  if (calls.rename(temp.path(), path) != 0) return Renamed::kFailed;
+  temp.keep();
+  SyncFolder(path);
+  return Renamed::kSaved;
+}
+
+// The copy of a file's old bytes beside it, flushed and named (so that it
+// outlasts a crash), in `backup`.
+bool MakeBackup(const char* path, int fd, TemporaryFile& backup) {
+  for (const bool unnamed : {true, false}) {
+    if (!backup.open(path, TemporaryFile::Kind::kPrivate, unnamed)) return false;
+    if (!CopyBytes(fd, backup.fd()) || save_system_calls().fsync(backup.fd()) != 0) return false;
+    bool cannot_name = false;
+    if (backup.give_name(cannot_name)) {
+      SyncFolder(path);
+      return true;
+    }
+    if (!cannot_name) return false;
+    backup.close();
+  }
+  return false;
+}
+
+// Puts the old bytes back into `fd` from the backup. When that fails too,
+// the backup keeps its name: it then holds the only whole copy of them.
+void Restore(int fd, TemporaryFile& backup) {
+  const bool restored = ::lseek(fd, 0, SEEK_SET) == 0 &&
+                        save_system_calls().ftruncate(fd, 0) == 0 && CopyBytes(backup.fd(), fd) &&
+                        save_system_calls().fsync(fd) == 0;
+  if (!restored) backup.keep();
+}
+
+// Opens the regular file `path` for reading and writing, when it is still
+// the file `st` was taken of.
+int OpenSameFile(const char* path, const struct stat& st) {
+  const int fd =
+      save_system_calls().open(path, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  struct stat now {};
+  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != st.st_dev ||
+      now.st_ino != st.st_ino) {
+    save_system_calls().close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The file stays the one it was (its names, owner, group, mode,
+// attributes) and takes the new bytes: a flushed copy of its old bytes
+// goes beside it first, and any failure after that puts them back.
+bool SaveInPlace(const char* path, const struct stat& st, const void* data, std::size_t size) {
+  const SaveSystemCalls& calls = save_system_calls();
+  const int fd = OpenSameFile(path, st);
+  if (fd < 0) return false;
+  TemporaryFile backup;
+  if (!MakeBackup(path, fd, backup)) {
+    calls.close(fd);
+    return false;
+  }
+  const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && calls.ftruncate(fd, 0) == 0 &&
+                       WriteAll(fd, data, size) && calls.fsync(fd) == 0;
+  if (!written) {
+    Restore(fd, backup);
+    calls.close(fd);
+    return false;
+  }
+  if (calls.close(fd) != 0) {
+    // The bytes may not all have arrived: the old ones go back.
+    const int again = OpenSameFile(path, st);
+    if (again < 0) {
+      backup.keep();
+      return false;
+    }
+    Restore(again, backup);
+    calls.close(again);
+    return false;
+  }
+  // A copy that cannot be removed is left for the next save to remove.
+  static_cast<void>(backup.remove_name());
+  return true;
+}
+
+bool SaveNewFile(const char* path, const void* data, std::size_t size) {
+  Renamed result = SaveByRename(path, nullptr, data, size, true);
+  if (result == Renamed::kCannotName) result = SaveByRename(path, nullptr, data, size, false);
+  return result == Renamed::kSaved;
+}
+
+bool ReplaceRegularFile(const char* path, const struct stat& st, const void* data,
+                        std::size_t size) {
+  // A file with other names keeps them only when written in place; so
+  // does one whose identity a new file could not take.
+  FileIdentity old;
+  if (st.st_nlink > 1 || !ReadIdentity(path, st, old) || !MayGiveOwner(old)) {
+    return SaveInPlace(path, st, data, size);
+  }
+  Renamed result = SaveByRename(path, &old, data, size, true);
+  if (result == Renamed::kCannotName) result = SaveByRename(path, &old, data, size, false);
+  if (result == Renamed::kNotLikeTheOld) return SaveInPlace(path, st, data, size);
+  return result == Renamed::kSaved;
+}
 
 // A device or a pipe, written where it is. Opening it never waits: a pipe
 // that no one reads fails at once (ENXIO) instead of waiting for a reader.
-bool WriteInPlace(const char* path, const void* data, std::size_t size) {
+bool WriteDevice(const char* path, const void* data, std::size_t size) {
   const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
@@ -156,73 +313,65 @@ bool WriteInPlace(const char* path, const void* data, std::size_t size) {
     // Replaced by a regular file since it was looked at: that is saved
     // as any regular file is.
     save_system_calls().close(fd);
-    return ReplaceRegularFile(path, &st, data, size);
+    RemoveLeftovers(path);
+    return ReplaceRegularFile(path, st, data, size);
   }
   return WriteAndClose(fd, data, size);
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// The length of the stem of the temporary file's name: at most
-// kMaxTempStem bytes of `name`, not ending inside a UTF-8 character.
-int TempStemLength(const char* name) {
-  std::size_t n = ::strnlen(name, kMaxTempStem + 1);
-  if (n > kMaxTempStem) {
-    n = kMaxTempStem;
-    while (n > 0 && (static_cast<std::uint8_t>(name[n]) & 0xC0) == 0x80) --n;
-  }
-  return static_cast<int>(n);
-}
-
-bool ReplaceRegularFile(const char* path, const struct stat* old, const void* data,
-                        std::size_t size) {
-  // The temporary file: ".<name>.XXXXXX" in the target's folder, hidden
-  // from the file search while it exists; a long name is shortened so
-  // that the temporary name stays within the limit of a name.
-  PathBuffer temp;
-  const std::size_t folder = FolderLength(path);
-  const int n = std::snprintf(temp, sizeof temp, "%.*s.%.*s.XXXXXX", static_cast<int>(folder), path,
-                              TempStemLength(path + folder), path + folder);
-  if (n < 0 || static_cast<std::size_t>(n) >= sizeof temp) return false;
-  const int fd = ::mkstemp(temp);
-  if (fd < 0) return false;
-  mode_t mode = NewFileMode();
-  if (old != nullptr) {
-    mode = old->st_mode & 07777;
-    // Keeps the owner where the system lets us; otherwise the new file
-    // is simply ours.
-    const int chowned = ::fchown(fd, old->st_uid, old->st_gid);
-    static_cast<void>(chowned);
-  }
-  const SaveSystemCalls& calls = save_system_calls();
-  bool ok = ::fchmod(fd, mode) == 0;
-  ok = WriteAll(fd, data, size) && ok;
-  // On the disk before it takes the old file's place: a power loss then
-  // leaves either the old file or the whole new one.
-  ok = ok && calls.fsync(fd) == 0;
-  ok = calls.close(fd) == 0 && ok;
-  ok = ok && calls.rename(temp, path) == 0;
-  if (!ok) {
-    ::unlink(temp);
-    return false;
-  }
-  SyncFolder(path);
-  return true;
-}
-
-ssize_t SystemWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
-int SystemFsync(int fd) { return ::fsync(fd); }
-int SystemClose(int fd) { return ::close(fd); }
-int SystemRename(const char* from, const char* to) { return std::rename(from, to); }
-
 }  // namespace
 
+namespace system_call {
+#if !defined(PAINT13_HAVE_XATTR)
+namespace {
+int NoAttributes() {
+  errno = ENOTSUP;
+  return -1;
+}
+}  // namespace
+#endif
+ssize_t write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int fsync(int fd) { return ::fsync(fd); }
+int close(int fd) { return ::close(fd); }
+int rename(const char* from, const char* to) { return std::rename(from, to); }
+int open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t read(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
+int linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) {
+  return ::linkat(from_folder, from, to_folder, to, flags);
+}
+int unlink(const char* path) { return ::unlink(path); }
+int ftruncate(int fd, off_t size) { return ::ftruncate(fd, size); }
+int fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+#if defined(PAINT13_HAVE_XATTR)
+ssize_t listxattr(const char* path, char* names, std::size_t size) {
+  return ::llistxattr(path, names, size);
+}
+ssize_t getxattr(const char* path, const char* name, void* value, std::size_t size) {
+  return ::lgetxattr(path, name, value, size);
+}
+ssize_t flistxattr(int fd, char* names, std::size_t size) { return ::flistxattr(fd, names, size); }
+ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size) {
+  return ::fgetxattr(fd, name, value, size);
+}
+int fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags) {
+  return ::fsetxattr(fd, name, value, size, flags);
+}
+int fremovexattr(int fd, const char* name) { return ::fremovexattr(fd, name); }
+#else
+// A C library without the calls answers as a file system that keeps no
+// attributes.
+ssize_t listxattr(const char*, char*, std::size_t) { return NoAttributes(); }
+ssize_t getxattr(const char*, const char*, void*, std::size_t) { return NoAttributes(); }
+ssize_t flistxattr(int, char*, std::size_t) { return NoAttributes(); }
+ssize_t fgetxattr(int, const char*, void*, std::size_t) { return NoAttributes(); }
+int fsetxattr(int, const char*, const void*, std::size_t, int) { return NoAttributes(); }
+int fremovexattr(int, const char*) { return NoAttributes(); }
+#endif
+}  // namespace system_call
+
 SaveSystemCalls& save_system_calls() {
-  static SaveSystemCalls calls{SystemWrite, SystemFsync, SystemClose, SystemRename};
+  static SaveSystemCalls calls;
   return calls;
 }
 
@@ -236,12 +385,14 @@ bool WriteWholeFile(const char* name, const void* data, std::size_t size) {
   struct stat st {};
   if (::stat(path, &st) != 0) {
     if (errno != ENOENT) return false;
-    return ReplaceRegularFile(path, nullptr, data, size);
+    RemoveLeftovers(path);
+    return SaveNewFile(path, data, size);
   }
-  if (!S_ISREG(st.st_mode)) return WriteInPlace(path, data, size);
+  if (!S_ISREG(st.st_mode)) return WriteDevice(path, data, size);
   // A file that may not be written is not replaced either.
   if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0) return false;
-  return ReplaceRegularFile(path, &st, data, size);
+  RemoveLeftovers(path);
+  return ReplaceRegularFile(path, st, data, size);
 }
 
 }  // namespace picture_files

@@ -10,12 +10,10 @@
 // colour 15 and waits for a key, which each test queues beforehand; the
 // screen is captured at the first key poll, before the redraw.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -32,6 +30,7 @@
 #include "platform/machine.h"
 #include "platform/vga_palette.h"
 #include "support/bmp_bytes.h"
+#include "support/editor_fixture.h"
 #include "support/key_poll_camera.h"
 #include "support/screen_diff.h"
 
@@ -93,26 +92,9 @@ const std::uint8_t* Name(const std::string& path) {
   return reinterpret_cast<const std::uint8_t*>(path.c_str());
 }
 
-class BmpFileTest : public ::testing::Test {
+class BmpFileTest : public test_support::EditorFixture {
  protected:
-  void SetUp() override {
-    pc::reset_machine();
-    vga256();
-    wgetpalette(PaintClass::Palette);
-    char folder[] = "/tmp/bmp_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    pc::set_frontend(&camera_);
-  }
-  void TearDown() override {
-    pc::heap_fail_after(0);
-    pc::set_frontend(nullptr);
-    delete Paint;
-    Paint = nullptr;
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+  BmpFileTest() : EditorFixture({.frontend = &camera_, .folder = "bmp_file_test"}) {}
 
   std::string WriteFile(const std::string& name, const Bytes& content) const {
     const std::string path = PathOf(name);
@@ -130,8 +112,7 @@ class BmpFileTest : public ::testing::Test {
   // A canvas of w x h with cell (cx, cy) = cell(cx, cy).
   template <class CellFn>
   static void MakeCanvas(int w, int h, CellFn cell) {
-    delete Paint;
-    Paint = new PaintClass(static_cast<std::int16_t>(w), static_cast<std::int16_t>(h));
+    NewCanvas(w, h);
     ASSERT_NE(Paint, nullptr);
     for (int cx = 0; cx < w; ++cx) {
       for (int cy = 0; cy < h; ++cy) Paint->Cell[cx][cy] = static_cast<std::uint8_t>(cell(cx, cy));
@@ -191,7 +172,6 @@ class BmpFileTest : public ::testing::Test {
     EXPECT_EQ(PaintClass::CurrentColor, 0) << "the canvas must be a newly constructed one";
   }
 
-  std::string folder_;
   KeyPollCamera camera_;
 };
 
@@ -594,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BmpFileTest, MissingFileIsRejected) { ExpectRejected(PathOf("no-such.bmp"), kNotBmp, 0, 0); }
 
-TEST_F(BmpFileTest, FolderIsRejected) { ExpectRejected(folder_, kNotBmp, 0, 0); }
+TEST_F(BmpFileTest, FolderIsRejected) { ExpectRejected(folder().string(), kNotBmp, 0, 0); }
 
 TEST_F(BmpFileTest, GoodFileWithoutFaultsLoads) {
   // The base of the rejection cases is itself a good file.

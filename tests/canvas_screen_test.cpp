@@ -19,6 +19,7 @@
 #include "platform/frontend.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 #include "support/screen_diff.h"
 
 namespace {
@@ -28,20 +29,11 @@ using test_support::CaptureScreen;
 using test_support::ExpectedEditorScreen;
 using test_support::SameScreen;
 
-class CanvasScreenTest : public ::testing::Test {
+class CanvasScreenTest : public test_support::EditorFixture {
  protected:
   void SetUp() override {
-    pc::set_frontend(nullptr);
-    pc::reset_machine();
-    vga256();
-    wgetpalette(PaintClass::Palette);
+    EditorFixture::SetUp();
     FileType = 0;
-  }
-  void TearDown() override {
-    delete Paint;
-    Paint = nullptr;
-    FileType = 0;
-    pc::heap_fail_after(0);
   }
 };
 

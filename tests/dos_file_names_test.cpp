@@ -5,10 +5,8 @@
 #include "platform/dos_file_names.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,6 +16,7 @@
 
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -117,17 +116,7 @@ TEST(DosNameControl, ControlCodesAndDeleteOnly) {
 // A scratch folder, made the working folder for the test.
 class InScratchFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/dos_file_names_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    folder_ = folder;
-    before_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(before_);
-    fs::remove_all(folder_);
-  }
+  void SetUp() override { folder_.Enter(); }
   // Makes each entry: a name ending in '/' is a folder, any other a file.
   static void Make(const std::vector<std::string>& entries) {
     for (const std::string& entry : entries) {
@@ -142,8 +131,7 @@ class InScratchFolder : public ::testing::Test {
     }
   }
 
-  std::string folder_;
-  fs::path before_;
+  test_support::TempFolder folder_{"dos_file_names_test"};
 };
 
 struct LookupCase {
@@ -231,11 +219,11 @@ TEST_F(InScratchFolder, EveryControlCodeMakesNoName) {
 
 TEST_F(InScratchFolder, AbsoluteNamesAreLookedUpFromTheRoot) {
   Make({"Sub/Pic.PIC"});
-  std::string typed = folder_ + "\\SUB\\pic.pic";
+  std::string typed = folder_.path().string() + "\\SUB\\pic.pic";
   for (char& ch : typed) {
     if (ch == '/') ch = '\\';
   }
-  EXPECT_EQ(pc::host_file_name(typed.c_str()), folder_ + "/Sub/Pic.PIC");
+  EXPECT_EQ(pc::host_file_name(typed.c_str()), folder_.PathOf("Sub/Pic.PIC"));
 }
 
 // --- The file search ----------------------------------------------------------

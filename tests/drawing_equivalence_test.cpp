@@ -19,6 +19,7 @@
 #include "GMODE_13/GMODE_13.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
@@ -204,11 +205,11 @@ bool fit_for_testing(const Call& call) {
 
 // --- The fixture ------------------------------------------------------------
 
-class DrawingEquivalence : public ::testing::Test {
+class DrawingEquivalence : public test_support::EditorFixture {
  protected:
+  DrawingEquivalence() : EditorFixture({.machine = test_support::EditorSetup::kReset}) {}
   void SetUp() override {
-    pc::set_frontend(nullptr);
-    pc::reset_machine();
+    EditorFixture::SetUp();
     std::memcpy(saved_charset_, CHARSET, sizeof CHARSET);
     // A font of random ink: about half of every glyph's pixels are 7, the
     // rest other values (6 and 8 among them, which are not ink).
@@ -218,7 +219,10 @@ class DrawingEquivalence : public ::testing::Test {
         pixel = static_cast<std::uint8_t>(rng() % 2 == 0 ? 7 : 5 + rng() % 5);
     }
   }
-  void TearDown() override { std::memcpy(CHARSET, saved_charset_, sizeof CHARSET); }
+  void TearDown() override {
+    std::memcpy(CHARSET, saved_charset_, sizeof CHARSET);
+    EditorFixture::TearDown();
+  }
 
   // Random bytes over the whole window, in display memory and in the
   // pixel loop's copy alike.

@@ -5,7 +5,6 @@
 // file leaves the canvas as it was (no canvas is constructed), an accepted
 // one gives a newly constructed canvas of the picture's size and cells.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +25,7 @@
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
@@ -112,32 +112,19 @@ const Target kTargets[] = {
     {"script_parser", fuzz::ScriptParser, nullptr, nullptr},
 };
 
-class FuzzReplay : public ::testing::TestWithParam<Target> {
+class FuzzReplay : public test_support::EditorFixture,
+                   public ::testing::WithParamInterface<Target> {
  protected:
-  void SetUp() override {
-    pc::reset_machine();
-    vga256();
-    wgetpalette(PaintClass::Palette);
-    minit();
-    char folder[] = "/tmp/fuzz_replay.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-  }
-  void TearDown() override {
-    delete Paint;
-    Paint = nullptr;
-    fs::remove_all(folder_);
-  }
+  FuzzReplay() : EditorFixture({.mouse = true, .folder = "fuzz_replay"}) {}
 
   // Loads `file` with the editor's reader over a 3 x 2 canvas and checks
   // the outcome against `expected`.
   void LoadInEditor(const Target& target, const Bytes& file, const Expected& expected) {
-    const std::string path = folder_ + "/input";
+    const std::string path = PathOf("input");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()),
                static_cast<std::streamsize>(file.size()));
-    delete Paint;
-    Paint = new PaintClass(3, 2);
+    NewCanvas(3, 2);
     for (int cx = 0; cx < 3; ++cx) {
       for (int cy = 0; cy < 2; ++cy)
         Paint->Cell[cx][cy] = static_cast<std::uint8_t>(40 + cx + 3 * cy);
@@ -169,8 +156,6 @@ class FuzzReplay : public ::testing::TestWithParam<Target> {
       }
     }
   }
-
-  std::string folder_;
 };
 
 TEST_P(FuzzReplay, EveryStoredInputRunsClean) {

@@ -59,6 +59,7 @@ the FILE argument|With FILE, a PIC or BMP picture
 --scale|^ +--scale N +
 --fullscreen|^ +--fullscreen +
 --aspect|^ +--aspect +
+--record|^ +--record FILE +write the session into FILE
 --help|^ +-h, --help +
 --version|^ +--version +
 E ends without saving|^ +E +end the editor without saving
@@ -91,6 +92,8 @@ while IFS='|' read -r what pattern; do
 done <<'TABLE'
 what the program is|editor without a window, driven by SCRIPT
 - reads standard input|With SCRIPT -, read the script from standard input
+--movie|^ +--movie OUT.gif +also write the session as an animated GIF
+-- before SCRIPT|^ +-- +take what follows as SCRIPT
 --help|^ +-h, --help +
 --version|^ +--version +
 move|^ +move X Y +
@@ -103,8 +106,12 @@ hold|^ +hold NAME +
 letgo|^ +letgo NAME +
 passes|^ +passes N +
 settle|^ +settle +
+polls|^ +polls N +
+keyword|^ +keyword WORD +
+scan|^ +scan 0xHH +
 shot|^ +shot FILE +
 dump|^ +dump FILE +
+the pace of a recorded script|comment lines '# t=MS'
 where files go|in the working folder
 exit status 0|^ +0 +the editor ended
 exit status 1|^ +1 +a new or loaded picture too big for memory

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -184,6 +189,19 @@ TEST(IconPng, AnUnwritablePathFailsWithItsName) {
   std::string error;
   EXPECT_FALSE(icon::write_indexed_png("/nonexistent/dir/icon.png", {1, 1, {0}}, &error));
   EXPECT_NE(error.find("/nonexistent/dir/icon.png"), std::string::npos) << error;
+}
+
+TEST(IconPng, AFailedWriteToADeviceLeavesTheDevice) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  ScratchDir dir;
+  const std::string path = (dir / "full").string();
+  // A device that takes no byte, as /dev/full.
+  ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << std::strerror(errno);
+  std::string error;
+  EXPECT_FALSE(icon::write_indexed_png(path, {1, 1, {0}}, &error));
+  struct stat after {};
+  ASSERT_EQ(::lstat(path.c_str(), &after), 0) << "the device was removed";
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
 }
 
 TEST(IconHeader, GivesTheSizeAndEachPixelsColour) {

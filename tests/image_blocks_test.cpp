@@ -18,6 +18,7 @@
 #include "platform/heap.h"
 #include "platform/machine.h"
 #include "platform/video_bios.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
@@ -85,11 +86,15 @@ std::uint8_t combine(std::int16_t op, std::uint8_t screen, std::uint8_t block) {
 constexpr std::size_t kGuard = 16;  // bytes past the block that must stay untouched
 constexpr std::uint8_t kGuardByte = 0xA5;
 
-class ImageBlocks : public testing::TestWithParam<Case> {};
+// The mode is set with the video BIOS alone, not vga256(), which also
+// captures the font.
+class ImageBlocks : public test_support::EditorFixture, public testing::WithParamInterface<Case> {
+ protected:
+  ImageBlocks() : EditorFixture({.machine = test_support::EditorSetup::kReset}) {}
+};
 
 TEST_P(ImageBlocks, MatchesTheRules) {
   const Case& c = GetParam();
-  pc::reset_machine();
   pc::set_video_mode(0x13);
   std::uint8_t* window = pc::display_memory();
   for (std::size_t i = 0; i < kWindow; ++i) window[i] = pattern(i, c.seed);

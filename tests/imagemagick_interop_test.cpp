@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -29,6 +28,7 @@
 #include "platform/frontend.h"
 #include "platform/machine.h"
 #include "platform/vga_palette.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
@@ -140,8 +140,12 @@ class KeyPollWatch : public pc::Frontend {
   bool polled = false;
 };
 
-class ImageMagickInterop : public ::testing::Test {
+class ImageMagickInterop : public test_support::EditorFixture {
  protected:
+  ImageMagickInterop()
+      : EditorFixture({.canvas = test_support::EditorSetup::Canvas{2, 2},
+                       .frontend = &watch_,
+                       .folder = "imagemagick_interop"}) {}
   void SetUp() override {
     const std::optional<std::string> found = ImageMagick();
     if (!found) {
@@ -149,23 +153,8 @@ class ImageMagickInterop : public ::testing::Test {
                       "apt-get install -y imagemagick";
     }
     magick_ = *found;
-    pc::reset_machine();
-    vga256();
-    wgetpalette(PaintClass::Palette);
-    Paint = new PaintClass(2, 2);
-    char folder[] = "/tmp/imagemagick_interop.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    pc::set_frontend(&watch_);
+    EditorFixture::SetUp();
   }
-  void TearDown() override {
-    pc::set_frontend(nullptr);
-    delete Paint;
-    Paint = nullptr;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-  }
-
-  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
 
   // Runs ImageMagick with `arguments`; true on success.
   bool Magick(const std::string& arguments) const {
@@ -181,7 +170,6 @@ class ImageMagickInterop : public ::testing::Test {
   }
 
   std::string magick_;
-  std::string folder_;
   KeyPollWatch watch_;
 };
 
@@ -272,8 +260,7 @@ class ToImageMagick : public ImageMagickInterop,
 
 TEST_P(ToImageMagick, ReadsOurColours) {
   const ToMagickCase& c = GetParam();
-  delete Paint;
-  Paint = new PaintClass(static_cast<std::int16_t>(c.w), static_cast<std::int16_t>(c.h));
+  NewCanvas(c.w, c.h);
   const auto cell = [](int cx, int cy) { return (cx * 37 + cy * 11 + 15) % 256; };
   for (int cx = 0; cx < c.w; ++cx) {
     for (int cy = 0; cy < c.h; ++cy) Paint->Cell[cx][cy] = static_cast<std::uint8_t>(cell(cx, cy));

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The layers of CONTRIBUTING.md, checked on the sources: each folder
-# includes only the project folders its row of the table allows, and no
-# front end includes another.
+# includes only the project folders its row of the table allows, no
+# front end includes another, and the icon tool in packaging/ keeps to the
+# PIC reader and the front ends' common part.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 failed=0
@@ -29,6 +30,7 @@ check frontends/common 'frontends/common' picture_files GMODE_13 platform
 for frontend in sdl script web; do
   check "frontends/$frontend" "frontends/$frontend" 'frontends/common' editor picture_files GMODE_13 platform
 done
+check packaging packaging 'frontends/common' picture_files GMODE_13 platform
 
 [ "$failed" -eq 0 ] && echo "layering: every folder keeps to its layer"
 exit "$failed"

@@ -8,11 +8,9 @@
 // picture of the screen at the first key poll, so the message is checked
 // pixel for pixel against the console font before the redraw removes it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -25,6 +23,7 @@
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 #include "support/key_poll_camera.h"
 #include "support/screen_diff.h"
 
@@ -55,25 +54,9 @@ std::string Bytes(std::initializer_list<int> bytes) {
   return s;
 }
 
-class PicFileTest : public ::testing::Test {
+class PicFileTest : public test_support::EditorFixture {
  protected:
-  void SetUp() override {
-    pc::reset_machine();
-    vga256();
-    wgetpalette(PaintClass::Palette);
-    char folder[] = "/tmp/pic_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    pc::set_frontend(&camera_);
-  }
-  void TearDown() override {
-    pc::set_frontend(nullptr);
-    delete Paint;
-    Paint = nullptr;
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+  PicFileTest() : EditorFixture({.frontend = &camera_, .folder = "pic_file_test"}) {}
 
   std::string WriteFile(const std::string& name, const std::string& content) const {
     const std::string path = PathOf(name);
@@ -89,8 +72,7 @@ class PicFileTest : public ::testing::Test {
   // A canvas of w x h whose cells are given row by row from the top; cells
   // past the end of `cells` keep 15.
   static void MakeCanvas(int w, int h, const std::vector<int>& cells) {
-    delete Paint;
-    Paint = new PaintClass(static_cast<std::int16_t>(w), static_cast<std::int16_t>(h));
+    NewCanvas(w, h);
     ASSERT_NE(Paint, nullptr);
     for (std::size_t i = 0; i < cells.size(); ++i) {
       Paint->Cell[i % static_cast<std::size_t>(w)][i / static_cast<std::size_t>(w)] =
@@ -133,7 +115,6 @@ class PicFileTest : public ::testing::Test {
     EXPECT_EQ(pc::keys_waiting(), 1) << "the key that ended the message must stay queued";
   }
 
-  std::string folder_;
   KeyPollCamera camera_;
 };
 
@@ -289,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PicFileTest, MissingFileIsRejected) { ExpectRejected(PathOf("no-such.pic")); }
 
-TEST_F(PicFileTest, FolderIsRejected) { ExpectRejected(folder_); }
+TEST_F(PicFileTest, FolderIsRejected) { ExpectRejected(folder().string()); }
 
 TEST_F(PicFileTest, SavedFileWithNoColumnsIsRejected) {
   MakeCanvas(0, 2, {});

@@ -2,7 +2,6 @@
 // mode set, the default palette, the pointer's show/hide counting, the BIOS
 // key buffer, the keyboard port, the file search and the console.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/video_bios.h"
+#include "support/editor_fixture.h"
 #include "support/screen_diff.h"
 
 namespace {
@@ -29,12 +29,11 @@ using test_support::PutText;
 using test_support::SameScreen;
 using test_support::Screen;
 
-class PlatformTest : public ::testing::Test {
+class PlatformTest : public test_support::EditorFixture {
  protected:
-  void SetUp() override {
-    pc::set_frontend(nullptr);
-    pc::reset_machine();
-  }
+  explicit PlatformTest(
+      test_support::EditorSetup setup = {.machine = test_support::EditorSetup::kReset})
+      : EditorFixture(setup) {}
 };
 
 // --- Video mode and palette --------------------------------------------------
@@ -219,21 +218,20 @@ TEST_F(PlatformTest, Port60ShowsAQuickTapsMakeCodeBeforeItsBreakCode) {
 
 class FindFirstTest : public PlatformTest {
  protected:
+  FindFirstTest()
+      : PlatformTest({.machine = test_support::EditorSetup::kReset, .folder = "findfirst"}) {}
   void SetUp() override {
     PlatformTest::SetUp();
-    dir_ =
-        std::filesystem::path(::testing::TempDir()) / ("findfirst_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_ / "FOLDER");
-    for (const char* name : {"PICTURE.PIC", "a1.bmp", ".hidden"}) std::ofstream(dir_ / name) << "x";
+    std::filesystem::create_directories(folder() / "FOLDER");
+    for (const char* name : {"PICTURE.PIC", "a1.bmp", ".hidden"}) {
+      std::ofstream(folder() / name) << "x";
+    }
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   int Find(const std::string& name) {
     pc::ffblk record{};
-    return pc::findfirst((dir_ / name).c_str(), &record, pc::FA_ARCH);
+    return pc::findfirst(PathOf(name).c_str(), &record, pc::FA_ARCH);
   }
-
-  std::filesystem::path dir_;
 };
 
 TEST_F(FindFirstTest, FindsOnlyOrdinaryFilesByTheirLiteralName) {

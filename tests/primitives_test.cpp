@@ -17,6 +17,7 @@
 #include "platform/frontend.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 #include "support/screen_diff.h"
 
 namespace {
@@ -34,16 +35,15 @@ struct Point {
   int y;
 };
 
-class PrimitivesTest : public ::testing::Test {
+// The graphics library alone: no palette read into the editor's.
+class PrimitivesTest : public test_support::EditorFixture {
  protected:
+  PrimitivesTest() : EditorFixture({.machine = test_support::EditorSetup::kMode13h}) {}
   void SetUp() override {
-    pc::set_frontend(nullptr);
-    pc::reset_machine();
-    vga256();
+    EditorFixture::SetUp();
     // The font capture leaves a glyph in the top-left cell; start from black.
     pc::machine().vram.fill(0);
   }
-  void TearDown() override { pc::heap_fail_after(0); }
 
   static bool WindowIsAll(std::uint8_t value) {
     const auto& vram = pc::machine().vram;

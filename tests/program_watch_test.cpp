@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "editor/editor_main.h"
-#include "editor/file_type.h"
 #include "editor/paint_class.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 #include "support/prompt_screens.h"
 #include "support/screen_diff.h"
 #include "support/script_run.h"
@@ -116,29 +116,28 @@ class TypingFrontend final : public pc::Frontend {
   ProgramWatch watch_;
 };
 
-TEST(ProgramWatchEditor, SeesTheSizePromptsTheNamePromptAndItsMessage) {
-  test_support::ScratchDir dir;  // no picture named zq9 in it
-  const std::filesystem::path back = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
-  pc::reset_machine();
+class ProgramWatchEditor : public test_support::EditorFixture {
+ protected:
+  ProgramWatchEditor()
+      : EditorFixture({.machine = test_support::EditorSetup::kReset,
+                       .frontend = &frontend_,
+                       .folder = "program_watch_test",  // no picture named zq9 in it
+                       .work_in_folder = true}) {}
+
   // N, 5, Enter, 4, Enter: a new 5 x 4 canvas; Tab; L, "zq9", Enter: not
   // found, a message that waits for a key; x dismisses it; E ends.
-  TypingFrontend frontend({0x316E, 0x0635, 0x1C0D, 0x0534, 0x1C0D, 0x0F09, 0x266C, 0x2C7A, 0x1071,
-                           0x0A39, 0x1C0D, 0x2D78, 0x1265});
-  pc::set_frontend(&frontend);
-  const int status = editor::main();
-  pc::set_frontend(nullptr);
-  std::filesystem::current_path(back);
-  EXPECT_EQ(status, 0);
+  TypingFrontend frontend_{{0x316E, 0x0635, 0x1C0D, 0x0534, 0x1C0D, 0x0F09, 0x266C, 0x2C7A, 0x1071,
+                            0x0A39, 0x1C0D, 0x2D78, 0x1265}};
+};
+
+TEST_F(ProgramWatchEditor, SeesTheSizePromptsTheNamePromptAndItsMessage) {
+  EXPECT_EQ(editor::main(), 0);
   ASSERT_NE(Paint, nullptr);
   EXPECT_EQ(Paint->x, 5);
   EXPECT_EQ(Paint->y, 4);
-  delete Paint;
-  Paint = nullptr;
-  FileType = 0;  // the Tab above selected BMP; later tests in this process start with PIC
   // N in the loop; 5, Enter, 4, Enter in the size prompts; Tab and L in the
   // loop; z, q, 9, Enter in the name prompt; x at the message; E in the loop.
-  EXPECT_EQ(frontend.waiting_when_typed,
+  EXPECT_EQ(frontend_.waiting_when_typed,
             (std::vector<bool>{false, true, true, true, true, false, false, true, true, true, true,
                                true, false}));
 }

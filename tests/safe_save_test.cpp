@@ -41,6 +41,7 @@
 #include "platform/frontend.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 #include "support/key_poll_camera.h"
 #include "support/prompt_screens.h"
 #include "support/screen_diff.h"
@@ -137,21 +138,24 @@ bool HandlerIsDefault(int signal_number) {
 
 constexpr int kAlarmed = 128 + SIGALRM;
 
-class SafeSaveTest : public ::testing::Test {
+// A save needs no machine; the tests of what the writers tell the user
+// bring the editor up as well (SaveReportTest).
+class SafeSaveTest : public test_support::EditorFixture {
  protected:
+  explicit SafeSaveTest(
+      test_support::EditorSetup setup = {.machine = test_support::EditorSetup::kNotReset,
+                                         .folder = "safe_save_test"})
+      : EditorFixture(setup) {}
   void SetUp() override {
-    char folder[] = "/tmp/safe_save_test.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
+    EditorFixture::SetUp();
     saved_calls_ = picture_files::save_system_calls();
     saved_umask_ = ::umask(022);
   }
   void TearDown() override {
     picture_files::save_system_calls() = saved_calls_;
     ::umask(saved_umask_);
-    fs::remove_all(folder_);
+    EditorFixture::TearDown();
   }
-  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
 
   // A character device like the system's major:minor inside the test's
   // folder, so that a fault here can never replace the system's own node;
@@ -170,7 +174,6 @@ class SafeSaveTest : public ::testing::Test {
     return ::geteuid() != 0 ? system_node : "";
   }
 
-  std::string folder_;
   picture_files::SaveSystemCalls saved_calls_{};
   mode_t saved_umask_ = 0;
 };
@@ -181,7 +184,7 @@ TEST_F(SafeSaveTest, NewFileGetsContentAndModeLessUmask) {
   ASSERT_TRUE(Write(path, "hello"));
   EXPECT_EQ(ReadFile(path), "hello");
   EXPECT_EQ(ModeOf(path), 0640u);
-  EXPECT_EQ(Names(folder_), (std::set<std::string>{"new.bmp"}));
+  EXPECT_EQ(Names(folder()), (std::set<std::string>{"new.bmp"}));
 }
 
 TEST_F(SafeSaveTest, EmptyContentMakesEmptyFile) {
@@ -197,7 +200,7 @@ TEST_F(SafeSaveTest, ExistingFileIsReplacedAndKeepsItsMode) {
   ASSERT_TRUE(Write(path, "new"));
   EXPECT_EQ(ReadFile(path), "new");
   EXPECT_EQ(ModeOf(path), 0604u);
-  EXPECT_EQ(Names(folder_), (std::set<std::string>{"old.pic"}));
+  EXPECT_EQ(Names(folder()), (std::set<std::string>{"old.pic"}));
 }
 
 TEST_F(SafeSaveTest, LongestNameIsReplaced) {
@@ -205,12 +208,12 @@ TEST_F(SafeSaveTest, LongestNameIsReplaced) {
   MakeFile(path, "old");
   ASSERT_TRUE(Write(path, "new"));
   EXPECT_EQ(ReadFile(path), "new");
-  EXPECT_EQ(Names(folder_).size(), 1u);
+  EXPECT_EQ(Names(folder()).size(), 1u);
 }
 
 TEST_F(SafeSaveTest, RelativeNameIsWrittenInTheWorkingFolder) {
   const fs::path before = fs::current_path();
-  fs::current_path(folder_);
+  fs::current_path(folder());
   const bool ok = Write("plain.pic", "abc");
   fs::current_path(before);
   ASSERT_TRUE(ok);
@@ -222,7 +225,7 @@ TEST_F(SafeSaveTest, RelativeNameIsWrittenInTheWorkingFolder) {
 TEST_F(SafeSaveTest, DosNameIsWrittenInUtf8) {
   ASSERT_TRUE(Write(PathOf("bild-\x84\x94.bmp"), "umlauts"));
   EXPECT_EQ(ReadFile(PathOf("bild-äö.bmp")), "umlauts");
-  EXPECT_EQ(Names(folder_), (std::set<std::string>{"bild-äö.bmp"}));
+  EXPECT_EQ(Names(folder()), (std::set<std::string>{"bild-äö.bmp"}));
 }
 
 TEST_F(SafeSaveTest, DosNameReplacesTheFileOfAnyCase) {
@@ -230,7 +233,7 @@ TEST_F(SafeSaveTest, DosNameReplacesTheFileOfAnyCase) {
   ASSERT_TRUE(Write(PathOf("CROSS1.PIC"), "new"));
   EXPECT_EQ(ReadFile(PathOf("cross1.pic")), "new");
   EXPECT_EQ(ModeOf(PathOf("cross1.pic")), 0600u);
-  EXPECT_EQ(Names(folder_), (std::set<std::string>{"cross1.pic"}));
+  EXPECT_EQ(Names(folder()), (std::set<std::string>{"cross1.pic"}));
 }
 
 TEST_F(SafeSaveTest, NameWithAControlCodeCreatesNothing) {
@@ -238,7 +241,7 @@ TEST_F(SafeSaveTest, NameWithAControlCodeCreatesNothing) {
   EXPECT_FALSE(Write(PathOf("a\x1b.pic"), "new"));
   EXPECT_FALSE(Write(PathOf("b\n.pic"), "new"));
   EXPECT_EQ(ReadFile(PathOf("a\x1b.pic")), "old");
-  EXPECT_EQ(Names(folder_), (std::set<std::string>{"a\x1b.pic"}));
+  EXPECT_EQ(Names(folder()), (std::set<std::string>{"a\x1b.pic"}));
 }
 
 // --- Symbolic links -----------------------------------------------------------
@@ -259,7 +262,7 @@ TEST_P(SafeSaveLinkTest, WritesThroughTheLinkAndKeepsIt) {
   fs::create_directory(PathOf("sub"));
   if (c.target_exists) MakeFile(PathOf(c.target), "old", 0600);
   for (const auto& [link, holds] : c.links) {
-    const std::string text = holds.front() == '/' ? folder_ + holds : holds;
+    const std::string text = holds.front() == '/' ? folder().string() + holds : holds;
     ASSERT_EQ(::symlink(text.c_str(), PathOf(link).c_str()), 0) << link;
   }
 
@@ -278,7 +281,7 @@ TEST_P(SafeSaveLinkTest, WritesThroughTheLinkAndKeepsIt) {
     if (link.rfind("sub/", 0) != 0) expected.insert(link);
   }
   if (c.target.rfind("sub/", 0) != 0) expected.insert(c.target);
-  EXPECT_EQ(Names(folder_), expected);
+  EXPECT_EQ(Names(folder()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,7 +311,7 @@ TEST_F(SafeSaveTest, LinkLoopFails) {
   ASSERT_EQ(::symlink("b", PathOf("a").c_str()), 0);
   ASSERT_EQ(::symlink("a", PathOf("b").c_str()), 0);
   EXPECT_FALSE(Write(PathOf("a"), "x"));
-  EXPECT_EQ(Names(folder_), (std::set<std::string>{"a", "b"}));
+  EXPECT_EQ(Names(folder()), (std::set<std::string>{"a", "b"}));
 }
 
 // --- Things that are not regular files ------------------------------------------
@@ -431,7 +434,7 @@ TEST_F(SafeSaveTest, FolderAsTargetFails) {
 TEST_F(SafeSaveTest, MissingFolderFailsAndCreatesNothing) {
   EXPECT_FALSE(Write(PathOf("missing/x.bmp"), "x"));
   EXPECT_FALSE(Write("", "x"));
-  EXPECT_TRUE(fs::is_empty(folder_));
+  EXPECT_TRUE(fs::is_empty(folder()));
 }
 
 TEST_F(SafeSaveTest, ReadOnlyFileIsNotReplaced) {
@@ -441,7 +444,7 @@ TEST_F(SafeSaveTest, ReadOnlyFileIsNotReplaced) {
   MakeFile(path, "keep", 0444);
   const bool as_root = ::geteuid() == 0;
   if (as_root) {
-    ASSERT_EQ(::chown(folder_.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(folder().c_str(), 65534, 65534), 0);
   }
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -485,7 +488,7 @@ TEST_P(SafeSaveFailureTest, OldFileSurvivesAndNoTemporaryIsLeft) {
 
   EXPECT_EQ(ReadFile(path), "the old picture");
   EXPECT_EQ(ModeOf(path), 0640u);
-  EXPECT_EQ(Names(folder_), (std::set<std::string>{"picture.bmp"}));
+  EXPECT_EQ(Names(folder()), (std::set<std::string>{"picture.bmp"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SafeSaveFailureTest,
@@ -502,7 +505,7 @@ TEST_F(SafeSaveTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
   // whom the folder's permissions hold.
   const std::string path = PathOf("kept.pic");
   MakeFile(path, "old picture", 0644);
-  ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -511,12 +514,12 @@ TEST_F(SafeSaveTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ::chmod(folder_.c_str(), 0755);
+  ::chmod(folder().c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become an ordinary user here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the save into a read-only folder claimed success";
   EXPECT_EQ(ReadFile(path), "old picture");
-  EXPECT_EQ(Names(folder_), (std::set<std::string>{"kept.pic"}));
+  EXPECT_EQ(Names(folder()), (std::set<std::string>{"kept.pic"}));
 }
 
 TEST_F(SafeSaveTest, ShortWritesAreCarriedOn) {
@@ -546,7 +549,7 @@ TEST_F(SafeSaveTest, FileSizeLimitFailsTheWriteWithoutEndingTheProgram) {
   EXPECT_EQ(status, 0) << "11: no limit could be set; 12: the save claimed success; "
                           "13: SIGXFSZ left ignored";
   EXPECT_EQ(ReadFile(path), "small old file");
-  EXPECT_EQ(Names(folder_), (std::set<std::string>{"limited.bmp"}));
+  EXPECT_EQ(Names(folder()), (std::set<std::string>{"limited.bmp"}));
 }
 
 TEST_F(SafeSaveTest, FullTmpfsFailsTheWrite) {
@@ -652,15 +655,15 @@ TEST_P(SafeSaveSyncTest, TheWholeNewFileIsOnTheDiskBeforeItReplacesTheOld) {
     if (order.empty() || order.back() != what) order.push_back(what);
   }
   EXPECT_EQ(order, (std::vector<std::string>{"write", "fsync", "close", "rename", "fsync folder"}));
-  struct stat folder {};
-  ASSERT_EQ(::stat(folder_.c_str(), &folder), 0);
+  struct stat folder_stat {};
+  ASSERT_EQ(::stat(folder().c_str(), &folder_stat), 0);
   for (const SeenCall& call : seen_calls) {
     if (call.what == "fsync" && !call.folder) {
       EXPECT_EQ(call.fd, seen_calls.front().fd) << "a flush of another file than the one written";
       EXPECT_EQ(call.size, 5000) << "flushed before every byte was written";
     }
     if (call.folder) {
-      EXPECT_EQ(call.inode, folder.st_ino) << "another folder was flushed";
+      EXPECT_EQ(call.inode, folder_stat.st_ino) << "another folder was flushed";
     }
   }
   EXPECT_EQ(ReadFile(path), std::string(5000, 'n'));
@@ -736,21 +739,10 @@ void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveReportTest : public SafeSaveTest, public ::testing::WithParamInterface<ReportCase> {
  protected:
-  void SetUp() override {
-    SafeSaveTest::SetUp();
-    pc::reset_machine();
-    vga256();
-    wgetpalette(PaintClass::Palette);
-    Paint = new PaintClass(3, 2);
-    pc::set_frontend(&camera_);
-  }
-  void TearDown() override {
-    pc::heap_fail_after(0);
-    pc::set_frontend(nullptr);
-    delete Paint;
-    Paint = nullptr;
-    SafeSaveTest::TearDown();
-  }
+  SaveReportTest()
+      : SafeSaveTest({.canvas = test_support::EditorSetup::Canvas{3, 2},
+                      .frontend = &camera_,
+                      .folder = "safe_save_test"}) {}
   KeyPollCamera camera_;
 };
 
@@ -765,7 +757,7 @@ TEST_P(SaveReportTest, FailedSaveIsToldOnConsoleAndWithMessage) {
       path = PathOf("missing/picture");
       break;
     case Fault::kFolderAsTarget:
-      path = folder_;
+      path = folder().string();
       break;
     case Fault::kPipeWithoutReader:
       path = PathOf("pipe");
@@ -817,7 +809,7 @@ TEST_P(SaveReportTest, FailedSaveIsToldOnConsoleAndWithMessage) {
   EXPECT_EQ(ReadFile(PathOf("picture")), "the old picture");
   std::set<std::string> names = {"picture"};
   if (c.fault == Fault::kPipeWithoutReader) names.insert("pipe");
-  EXPECT_EQ(Names(folder_), names);
+  EXPECT_EQ(Names(folder()), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,10 +16,11 @@
 
 #include "frontends/common/png_file.h"
 #include "frontends/common/screen_image.h"
-#include "frontends/common/screenshot_files.h"
 #include "frontends/common/screenshot_names.h"
+#include "frontends/sdl/screenshot_files.h"
 #include "frontends/web/stored_png.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 #include "support/png_read.h"
 
 namespace {
@@ -35,23 +36,19 @@ std::vector<std::uint8_t> file_bytes(const fs::path& p) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public test_support::EditorFixture {
  protected:
+  ScreenshotTest()
+      : EditorFixture(
+            {.machine = test_support::EditorSetup::kReset, .folder = "paint13_screenshot"}) {}
   void SetUp() override {
-    pc::reset_machine();
+    EditorFixture::SetUp();
     pc::Machine& m = pc::machine();
     for (std::size_t i = 0; i < pc::kScreenBytes; ++i) {
       m.vram[i] = static_cast<std::uint8_t>((i % 320) * 3 + (i / 320) * 5);
     }
     for (std::size_t i = 0; i < m.dac.size(); ++i) m.dac[i] = static_cast<std::uint8_t>(i * 7 % 64);
-    dir_ = fs::temp_directory_path() /
-           ("paint13_screenshot_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // The picture shows display memory through the DAC: picture pixel (x, y)
   // is the byte at (x / sx, y / sy), palette entry i the DAC's, widened.
@@ -79,12 +76,10 @@ class ScreenshotTest : public ::testing::Test {
     }
     EXPECT_EQ(wrong, 0u) << "pixels that are not display memory's";
   }
-
-  fs::path dir_;
 };
 
 TEST_F(ScreenshotTest, TheFrameIsIndexedWithTheDacAndAFiveBySixPixel) {
-  const fs::path path = dir_ / "frame.png";
+  const fs::path path = folder() / "frame.png";
   std::string error;
   ASSERT_TRUE(frontends::write_png_file(path.string(),
                                         frontends::screen_image(pc::machine(), Shape::Frame),
@@ -100,7 +95,7 @@ TEST_F(ScreenshotTest, TheFrameIsIndexedWithTheDacAndAFiveBySixPixel) {
 }
 
 TEST_F(ScreenshotTest, TheFourByThreeCopyIsFiveBySixBlocksOfSquarePixels) {
-  const fs::path path = dir_ / "big.png";
+  const fs::path path = folder() / "big.png";
   std::string error;
   ASSERT_TRUE(frontends::write_png_file(path.string(),
                                         frontends::screen_image(pc::machine(), Shape::FourByThree),
@@ -116,7 +111,7 @@ TEST_F(ScreenshotTest, TheFourByThreeCopyIsFiveBySixBlocksOfSquarePixels) {
 TEST_F(ScreenshotTest, ThePagesWriterGivesTheSamePictures) {
   for (const Shape shape : {Shape::Frame, Shape::FourByThree}) {
     const auto image = frontends::screen_image(pc::machine(), shape);
-    const fs::path path = dir_ / "libpng.png";
+    const fs::path path = folder() / "libpng.png";
     std::string error;
     ASSERT_TRUE(frontends::write_png_file(path.string(), image, frontends::Overwrite::Yes, &error));
     const PngImage ours = ReadPng(pc::web::encode_stored_png(image));
@@ -130,7 +125,7 @@ TEST_F(ScreenshotTest, ThePagesWriterGivesTheSamePictures) {
 }
 
 TEST_F(ScreenshotTest, AFileIsNeverWrittenOver) {
-  const fs::path path = dir_ / "taken.png";
+  const fs::path path = folder() / "taken.png";
   std::ofstream(path) << "mine";
   std::string error;
   EXPECT_FALSE(frontends::write_png_file(path.string(),
@@ -179,16 +174,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ScreenshotTest, APairTakesTheNextNumberAndLeavesOthersAlone) {
-  std::ofstream(dir_ / "paint13-0002.png") << "an older one";
+  std::ofstream(folder() / "paint13-0002.png") << "an older one";
   std::string error;
-  const auto names = frontends::save_screenshots(dir_, pc::machine(), &error);
+  const auto names = pc::window::save_screenshots(folder(), pc::machine(), &error);
   ASSERT_TRUE(names) << error;
   EXPECT_EQ(names->frame, "paint13-0003.png");
   EXPECT_EQ(names->four_by_three, "paint13-0003-4x3.png");
-  expect_screen(ReadPng(file_bytes(dir_ / names->frame)), 1, 1);
-  expect_screen(ReadPng(file_bytes(dir_ / names->four_by_three)), 5, 6);
-  EXPECT_EQ(file_bytes(dir_ / "paint13-0002.png").size(), 12u);
-  const auto again = frontends::save_screenshots(dir_, pc::machine(), &error);
+  expect_screen(ReadPng(file_bytes(folder() / names->frame)), 1, 1);
+  expect_screen(ReadPng(file_bytes(folder() / names->four_by_three)), 5, 6);
+  EXPECT_EQ(file_bytes(folder() / "paint13-0002.png").size(), 12u);
+  const auto again = pc::window::save_screenshots(folder(), pc::machine(), &error);
   ASSERT_TRUE(again) << error;
   EXPECT_EQ(again->frame, "paint13-0004.png");
 }

@@ -15,6 +15,8 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "support/editor_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -133,11 +135,11 @@ struct Read {
   int keys;  // keys waiting as the read found them
 };
 
-class ReplayCommandsRun : public ::testing::Test {
+class ReplayCommandsRun : public test_support::EditorFixture {
  protected:
-  void SetUp() override { pc::reset_machine(); }
+  ReplayCommandsRun() : EditorFixture({.machine = test_support::EditorSetup::kReset}) {}
   void TearDown() override {
-    pc::set_frontend(nullptr);
+    EditorFixture::TearDown();
     pc::reset_machine();
   }
 
@@ -201,11 +203,7 @@ TEST_F(ReplayCommandsRun, KeywordPutsTheWordAloneAndScanTheByteAlone) {
 }
 
 TEST_F(ReplayCommandsRun, ShotNowWritesAtThePointWithoutSettling) {
-  const fs::path dir =
-      fs::temp_directory_path() /
-      ("paint13_shot_now_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test_support::TempFolder dir("paint13_shot_now");
   const std::string frame = (dir / "now.png").string();
   const std::string big = (dir / "now-4x3.png").string();
   // Keys keep waiting in the buffer, so a settled shot would never come.
@@ -215,7 +213,6 @@ TEST_F(ReplayCommandsRun, ShotNowWritesAtThePointWithoutSettling) {
   EXPECT_TRUE(fs::exists(frame));
   EXPECT_TRUE(fs::exists(big));
   EXPECT_LT(fs::file_size(frame), fs::file_size(big));
-  fs::remove_all(dir);
 }
 
 }  // namespace

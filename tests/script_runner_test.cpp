@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
@@ -28,10 +29,9 @@ struct Ended {
   int status;
 };
 
-class ScriptRunnerTest : public ::testing::Test {
+class ScriptRunnerTest : public test_support::EditorFixture {
  protected:
-  void SetUp() override { pc::reset_machine(); }
-  void TearDown() override { pc::set_frontend(nullptr); }
+  ScriptRunnerTest() : EditorFixture({.machine = test_support::EditorSetup::kReset}) {}
 
   void load(const std::string& text) {
     const script::ParseResult parsed = script::parse_script(text);

@@ -14,33 +14,28 @@
 
 #include "frontends/script/png_shot.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 #include "support/png_read.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScriptShotTest : public ::testing::Test {
+class ScriptShotTest : public test_support::EditorFixture {
  protected:
+  ScriptShotTest()
+      : EditorFixture({.machine = test_support::EditorSetup::kReset, .folder = "paint13_shot"}) {}
   void SetUp() override {
-    pc::reset_machine();
-    dir_ = fs::temp_directory_path() /
-           ("paint13_shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    EditorFixture::SetUp();
     pc::Machine& m = pc::machine();
     for (std::size_t i = 0; i < m.vram.size(); ++i)
       m.vram[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
     for (std::size_t i = 0; i < m.dac.size(); ++i) m.dac[i] = static_cast<std::uint8_t>(i % 64);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
 };
 
 TEST_F(ScriptShotTest, TheShotIsTheScreenWithTheDacAsItsPalette) {
-  const std::string path = (dir_ / "screen.png").string();
+  const std::string path = (folder() / "screen.png").string();
   std::string error;
   ASSERT_TRUE(script::write_png_shot(path, &error)) << error;
   const test_support::PngImage png = test_support::ReadPngFile(path);
@@ -69,7 +64,7 @@ TEST_F(ScriptShotTest, TheShotIsTheScreenWithTheDacAsItsPalette) {
 }
 
 TEST_F(ScriptShotTest, TheDumpIsTheShownPartOfDisplayMemory) {
-  const std::string path = (dir_ / "screen.raw").string();
+  const std::string path = (folder() / "screen.raw").string();
   pc::machine().vram[pc::kScreenBytes] = 0xEE;  // past the shown part
   std::string error;
   ASSERT_TRUE(script::write_dump(path, &error)) << error;
@@ -81,7 +76,7 @@ TEST_F(ScriptShotTest, TheDumpIsTheShownPartOfDisplayMemory) {
 }
 
 TEST_F(ScriptShotTest, AnUnwritablePathGivesTheSystemsReason) {
-  const std::string path = (dir_ / "no such dir" / "x").string();
+  const std::string path = (folder() / "no such dir" / "x").string();
   for (const bool png : {true, false}) {
     std::string error;
     const bool written =

@@ -18,14 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/screenshot_files.h"
 #include "frontends/script/script_parser.h"
 #include "frontends/script/script_runner.h"
+#include "frontends/sdl/screenshot_files.h"
 #include "platform/frontend.h"
 #include "platform/input_queue.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ class ScheduledHost final : public pc::Frontend {
     for (const InputEvent& e : it->second.events) pc::queue_input(e);
     if (it->second.screenshot) {
       std::string error;
-      const auto names = frontends::save_screenshots(folder, pc::machine(), &error);
+      const auto names = pc::window::save_screenshots(folder, pc::machine(), &error);
       ASSERT_TRUE(names) << error;
       recorder->screenshot(kind, names->frame, names->four_by_three);
     }
@@ -135,29 +136,26 @@ struct Ended {
   int status;
 };
 
-class SessionRecorderTest : public ::testing::Test {
+class SessionRecorderTest : public test_support::EditorFixture {
  protected:
+  SessionRecorderTest()
+      : EditorFixture(
+            {.machine = test_support::EditorSetup::kReset, .folder = "paint13_recorder"}) {}
   void SetUp() override {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir_ = fs::temp_directory_path() /
-           ("paint13_recorder_" + name + "_" +
-            std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "recorded");
-    fs::create_directories(dir_ / "replayed");
-    pc::reset_machine();
+    EditorFixture::SetUp();
+    fs::create_directories(folder() / "recorded");
+    fs::create_directories(folder() / "replayed");
   }
+  // The replay works in the folder `replayed`; the fixture leaves it.
   void TearDown() override {
     pc::set_input_watcher(nullptr);
-    pc::set_frontend(nullptr);
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir_);
+    EditorFixture::TearDown();
     pc::reset_machine();
   }
 
   // Runs the program with the host's schedule, recording; the script.
   std::vector<Read> record(ScheduledHost& host, std::string& script) {
-    host.folder = dir_ / "recorded";
+    host.folder = folder() / "recorded";
     frontends::SessionRecorder recorder([&script](std::string_view line) { script.append(line); },
                                         "a test session", [&host] { return host.now; });
     host.recorder = &recorder;
@@ -179,7 +177,7 @@ class SessionRecorderTest : public ::testing::Test {
     options.exit = [](int status) { throw Ended{status}; };
     script::ScriptRunner runner(parsed.commands, options);
     pc::set_frontend(&runner);
-    fs::current_path(dir_ / "replayed");
+    fs::current_path(folder() / "replayed");
     std::vector<Read> reads;
     try {
       reads = Program().run(400);
@@ -196,7 +194,6 @@ class SessionRecorderTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path dir_;
   std::vector<std::uint8_t> recorded_screen_;
   std::vector<std::uint8_t> replayed_screen_;
 };
@@ -282,12 +279,12 @@ TEST_F(SessionRecorderTest, AScreenshotIsTakenAgainAtTheSamePoint) {
   for (const char* name :
        {"paint13-0001.png", "paint13-0001-4x3.png", "paint13-0002.png", "paint13-0002-4x3.png"}) {
     SCOPED_TRACE(name);
-    const std::string written = bytes_of(dir_ / "recorded" / name);
+    const std::string written = bytes_of(folder() / "recorded" / name);
     EXPECT_FALSE(written.empty());
-    EXPECT_EQ(bytes_of(dir_ / "replayed" / name), written);
+    EXPECT_EQ(bytes_of(folder() / "replayed" / name), written);
   }
-  EXPECT_NE(bytes_of(dir_ / "recorded" / "paint13-0001.png"),
-            bytes_of(dir_ / "recorded" / "paint13-0002.png"))
+  EXPECT_NE(bytes_of(folder() / "recorded" / "paint13-0001.png"),
+            bytes_of(folder() / "recorded" / "paint13-0002.png"))
       << "the two shots show two screens";
 }
 

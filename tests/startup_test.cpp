@@ -16,6 +16,7 @@
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
@@ -38,18 +39,11 @@ class TypeEOnFirstPass final : public pc::Frontend {
   int keys_at_first_pass = -1;
 };
 
-class StartUp : public ::testing::Test {
+// editor::main sets the screen up itself.
+class StartUp : public test_support::EditorFixture {
  protected:
-  void SetUp() override {
-    pc::reset_machine();
-    pc::set_frontend(&frontend_);
-  }
-  void TearDown() override {
-    pc::set_frontend(nullptr);
-    pc::heap_fail_after(0);
-    delete Paint;
-    Paint = nullptr;
-  }
+  StartUp()
+      : EditorFixture({.machine = test_support::EditorSetup::kReset, .frontend = &frontend_}) {}
   TypeEOnFirstPass frontend_;
 };
 
@@ -94,11 +88,17 @@ void NewWithTheObjectFailing(const std::string& out) {
   New();
 }
 
-TEST(NewCommand, ACanvasObjectThatCannotBeHadEndsTheProgramWithTheMessage) {
+// A 20 x 20 canvas in mode 13h, the palette not read. New deletes it in the
+// death test's child only; the fixture deletes it here.
+class NewCommand : public test_support::EditorFixture {
+ protected:
+  NewCommand()
+      : EditorFixture({.machine = test_support::EditorSetup::kMode13h,
+                       .canvas = test_support::EditorSetup::Canvas{20, 20}}) {}
+};
+
+TEST_F(NewCommand, ACanvasObjectThatCannotBeHadEndsTheProgramWithTheMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  pc::reset_machine();
-  vga256();
-  Paint = new PaintClass(20, 20);
   const std::string out =
       (std::filesystem::path(::testing::TempDir()) / "new_object_failing.out").string();
   EXPECT_EXIT(NewWithTheObjectFailing(out), ::testing::ExitedWithCode(1), "");
@@ -106,9 +106,6 @@ TEST(NewCommand, ACanvasObjectThatCannotBeHadEndsTheProgramWithTheMessage) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
             "Sorry, not enough memory to make 5 * 4 image");
   std::filesystem::remove(out);
-  delete Paint;  // New deleted it in the child only
-  Paint = nullptr;
-  pc::set_frontend(nullptr);
 }
 
 }  // namespace

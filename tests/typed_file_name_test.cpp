@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/script_run.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -45,7 +45,6 @@ std::ostream& operator<<(std::ostream& out, const NameCase& c) { return out << c
 class TypedFileName : public ::testing::TestWithParam<NameCase> {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
     fs::create_directories(dir_ / "run");
     for (const std::string& entry : GetParam().entries) {
       const std::size_t arrow = entry.find(" -> ");
@@ -59,12 +58,10 @@ class TypedFileName : public ::testing::TestWithParam<NameCase> {
         std::ofstream(path) << entry;  // each file's content is its own
       }
     }
-    fs::current_path(dir_ / "run");
+    dir_.Enter("run");
   }
-  void TearDown() override { fs::current_path(old_); }
 
-  test_support::ScratchDir dir_;
-  fs::path old_;
+  test_support::TempFolder dir_{"typed_file_name"};
 };
 
 TEST_P(TypedFileName, NamesTheFileAsItIsTyped) {

@@ -1,18 +1,20 @@
 #!/bin/sh
 # Installs what paint13 needs from Debian's packages: the build tools and
-# libraries; with --package what making and checking the Debian package
-# needs; with --test what the tests need as well. Uses sudo when not run
-# as root.
+# libraries; with --package what making and checking the Debian packages
+# needs (dpkg-buildpackage with debhelper, lintian, autopkgtest, and man for
+# the installed manual pages); with --test what the tests need as well.
+# Uses sudo when not run as root. debian/control's Build-Depends name the
+# same build packages (tools/package-check.sh compares the two lists).
 set -eu
 
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev"
-package_tools="dpkg-dev file lintian"
+package_tools="build-essential dpkg-dev debhelper file lintian autopkgtest man-db"
 if [ "${1:-}" = "--package" ]; then
   packages="$packages $package_tools"
 fi
 if [ "${1:-}" = "--test" ]; then
   packages="$packages $package_tools appstream desktop-file-utils man-db bash-completion shared-mime-info"
-  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps x11-utils imagemagick netpbm clang clang-format libclang-rt-14-dev valgrind"
+  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 acl xvfb xauth xdotool x11-apps x11-utils imagemagick netpbm clang clang-format libclang-rt-14-dev valgrind gifsicle"
   packages="$packages emscripten chromium"; command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 fi
 

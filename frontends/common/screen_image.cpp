@@ -27,7 +27,6 @@ void ScreenImage::row(int y, std::uint8_t* out) const {
 
 ScreenImage screen_image(const pc::Machine& m, Shape shape) {
   ScreenImage image;
-  image.shape = shape;
   if (shape == Shape::Frame) {
     image.ppu_x = kPixelTall;
     image.ppu_y = kPixelWide;

@@ -20,7 +20,6 @@ namespace frontends {
 enum class Shape { Frame, FourByThree };
 
 struct ScreenImage {
-  Shape shape = Shape::Frame;
   int width = 0;
   int height = 0;
   // Each display-memory byte becomes scale_x x scale_y picture pixels.

@@ -105,7 +105,7 @@ std::optional<std::string> typed_file_name(const std::string& host_path, std::st
   std::string first_problem;
   for (const std::string& candidate : candidates) {
     std::string problem;
-    const auto typed = typeable_name(candidate, problem);
+    auto typed = typeable_name(candidate, problem);
     if (!typed) {
       if (first_problem.empty()) first_problem = problem;
       continue;

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "frontends/common/frame_picture.h"
 
@@ -29,6 +31,71 @@ ColorMapObject* colour_map(const std::array<std::uint8_t, 768>& dac) {
   }
   return GifMakeMapObject(256, colours);
 }
+
+// A rectangle of the screen, its corners included, and how many of its
+// pixels changed.
+struct Box {
+  int left, top, right, bottom;
+  long changed;
+};
+
+// The screen is compared a word of 8 pixels at a time.
+constexpr int kWord = 8;
+static_assert(kWidth % kWord == 0);
+
+// The bytes of a word that differ: their count, and the first and last
+// in memory order.
+struct WordDiff {
+  int count, first, last;
+};
+
+WordDiff word_diff(std::uint64_t x) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t high = (((x & kLow7) + kLow7) | x) & ~kLow7;  // a byte's top bit if not 0
+  const int lowest = std::countr_zero(x) / 8;
+  const int highest = 7 - std::countl_zero(x) / 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    return {std::popcount(high), lowest, highest};
+  } else {
+    return {std::popcount(high), 7 - highest, 7 - lowest};
+  }
+}
+
+// The rectangle around every pixel where `now` differs from `before`, and
+// how many pixels differ; empty when nothing changed. One rectangle a
+// frame, however far apart its changes: a frame split into several images
+// gives all but the last a delay of 0, and web browsers, the viewers most
+// movies meet, show such an image for a tenth of a second, so the movie
+// would play slower than the session did.
+std::optional<Box> changed_box(const std::uint8_t* now, const std::uint8_t* before) {
+  Box box{kWidth, kHeight, -1, -1, 0};
+  for (int y = 0; y < kHeight; ++y) {
+    const std::uint8_t* const a = now + y * kWidth;
+    const std::uint8_t* const b = before + y * kWidth;
+    if (std::memcmp(a, b, kWidth) == 0) continue;
+    for (int x = 0; x < kWidth; x += kWord) {
+      std::uint64_t wa = 0;
+      std::uint64_t wb = 0;
+      std::memcpy(&wa, a + x, kWord);
+      std::memcpy(&wb, b + x, kWord);
+      if (wa == wb) continue;
+      const WordDiff d = word_diff(wa ^ wb);
+      box.left = std::min(box.left, x + d.first);
+      box.right = std::max(box.right, x + d.last);
+      box.top = std::min(box.top, y);
+      box.bottom = y;
+      box.changed += d.count;
+    }
+  }
+  if (box.changed == 0) return std::nullopt;
+  return box;
+}
+
+// An image may take a palette of just the colours it uses: its LZW codes
+// then start narrower than the 9 bits of 256 colours, which pays for the
+// palette (3 bytes a colour, 2, 4, 8 or 16 of them) from about this many
+// pixels on. More colours keep the global palette.
+constexpr std::array<long, 5> kSmallMapMinPixels = {16, 16, 256, 512, 1024};  // by bits
 
 }  // namespace
 
@@ -59,13 +126,13 @@ void GifMovie::fail(const char* what) {
 }
 
 bool GifMovie::same_as_open(const pc::Machine& m) const {
-  return std::memcmp(open_.pixels.data(), m.vram.data(), pc::kScreenBytes) == 0 &&
-         open_.dac == m.dac;
+  return std::memcmp(open_->pixels.data(), m.vram.data(), pc::kScreenBytes) == 0 &&
+         open_->dac == m.dac;
 }
 
 void GifMovie::take(const pc::Machine& m) {
-  std::memcpy(open_.pixels.data(), m.vram.data(), pc::kScreenBytes);
-  open_.dac = m.dac;
+  std::memcpy(open_->pixels.data(), m.vram.data(), pc::kScreenBytes);
+  open_->dac = m.dac;
 }
 
 void GifMovie::poll(const pc::Machine& m, std::uint64_t session_ms) {
@@ -92,73 +159,144 @@ void GifMovie::poll(const pc::Machine& m, std::uint64_t session_ms) {
 
 void GifMovie::write_open(std::uint64_t delay_cs) {
   if (gif_ == nullptr || !failed_.empty()) return;
-  // The rectangle that differs from what the frames so far show.
-  int left = 0;
-  int top = 0;
-  int right = kWidth - 1;
-  int bottom = kHeight - 1;
-  if (have_written_) {
-    left = kWidth;
-    top = kHeight;
-    right = -1;
-    bottom = -1;
-    for (int y = 0; y < kHeight; ++y) {
-      const std::uint8_t* now = open_.pixels.data() + y * kWidth;
-      const std::uint8_t* before = written_.pixels.data() + y * kWidth;
-      if (std::memcmp(now, before, kWidth) == 0) continue;
-      int x0 = 0;
-      while (now[x0] == before[x0]) ++x0;
-      int x1 = kWidth - 1;
-      while (now[x1] == before[x1]) --x1;
-      left = std::min(left, x0);
-      right = std::max(right, x1);
-      top = std::min(top, y);
-      bottom = y;
-    }
-    if (right < 0) {
-      // Only the DAC changed back, or the screen came back within the
-      // frame: one pixel, as it is, carries the delay.
-      left = right = top = bottom = 0;
-    }
-  }
-  const bool new_palette = have_written_ && open_.dac != written_.dac;
-  if (new_palette) {
-    // Every pixel shows through the new colours.
-    left = top = 0;
-    right = kWidth - 1;
-    bottom = kHeight - 1;
-  }
-
   if (!have_written_) {
-    ColorMapObject* map = colour_map(open_.dac);
+    ColorMapObject* map = colour_map(open_->dac);
     const bool ok =
         map != nullptr && EGifPutScreenDesc(gif_, kWidth, kHeight, 8, 0, map) != GIF_ERROR;
     GifFreeMapObject(map);
     if (!ok) return fail("screen");
+    global_dac_ = open_->dac;
   }
+  // A palette other than the first one goes with every image it colours.
+  ColorMapObject* local = nullptr;
+  if (open_->dac != global_dac_) {
+    local = colour_map(open_->dac);
+    if (local == nullptr) return fail("frame");
+  }
+  bool ok = true;
+  if (!have_written_ || open_->dac != written_->dac) {
+    // The first frame, or every pixel shows through the new colours.
+    ok = write_image(0, 0, kWidth - 1, kHeight - 1, false, delay_cs, local);
+  } else {
+    if (const auto b = changed_box(open_->pixels.data(), written_->pixels.data())) {
+      ok = write_image(b->left, b->top, b->right, b->bottom, true, delay_cs, local);
+    } else {
+      // The screen came back within the frame: one pixel, as it is,
+      // carries the delay.
+      ok = write_image(0, 0, 0, 0, false, delay_cs, local);
+    }
+  }
+  GifFreeMapObject(local);
+  if (!ok) return;
+  // What was open is what the frames show now; the next screen taken goes
+  // into the other buffer.
+  std::swap(open_, written_);
+  have_written_ = true;
+  ++frames_;
+}
+
+bool GifMovie::write_image(int left, int top, int right, int bottom, bool changes_only,
+                           std::uint64_t delay_cs, const ColorMapObject* local_map) {
+  const int w = right - left + 1;
+  const int h = bottom - top + 1;
+  const std::uint8_t* const now = open_->pixels.data();
+  const std::uint8_t* const before = written_->pixels.data();
+  // The transparent index: a colour no changed pixel of the rectangle
+  // takes. An unchanged pixel of that colour may be written either way.
+  int transparent = NO_TRANSPARENT_COLOR;
+  if (changes_only) {
+    std::array<bool, 256> used{};
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        const int at = y * kWidth + x;
+        if (now[at] != before[at]) used[now[at]] = true;
+      }
+    }
+    auto* const unused = std::find(used.begin(), used.end(), false);
+    if (unused != used.end()) transparent = static_cast<int>(unused - used.begin());
+  }
+  image_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  GifPixelType* out = image_.data();
+  for (int y = top; y <= bottom; ++y, out += w) {
+    const std::uint8_t* const row = now + y * kWidth + left;
+    if (transparent == NO_TRANSPARENT_COLOR) {
+      std::copy(row, row + w, out);
+      continue;
+    }
+    // An unchanged pixel of the colour just written to its left is
+    // written as it is: the run goes on.
+    const std::uint8_t* const old = before + y * kWidth + left;
+    const auto t = static_cast<GifPixelType>(transparent);
+    GifPixelType last = t;
+    for (int x = 0; x < w; ++x) {
+      last = row[x] != old[x] || row[x] == last ? row[x] : t;
+      out[x] = last;
+    }
+  }
+  ColorMapObject* small = small_map(w, h, &transparent);
+
   GraphicsControlBlock gcb{};
   gcb.DisposalMode = DISPOSE_DO_NOT;
   gcb.UserInputFlag = false;
   gcb.DelayTime = static_cast<int>(std::min(delay_cs, kMaxDelayCs));
-  gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+  gcb.TransparentColor = transparent;
   GifByteType extension[4];
   const std::size_t length = EGifGCBToExtension(&gcb, extension);
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
-      GIF_ERROR) {
-    return fail("frame delay");
+  bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) !=
+            GIF_ERROR;
+  if (!ok) {
+    GifFreeMapObject(small);
+    fail("frame delay");
+    return false;
   }
-  ColorMapObject* local = new_palette ? colour_map(open_.dac) : nullptr;
-  const int w = right - left + 1;
-  const int h = bottom - top + 1;
-  bool ok = EGifPutImageDesc(gif_, left, top, w, h, false, local) != GIF_ERROR;
-  for (int y = top; ok && y <= bottom; ++y) {
-    ok = EGifPutLine(gif_, open_.pixels.data() + y * kWidth + left, w) != GIF_ERROR;
+  ok = EGifPutImageDesc(gif_, left, top, w, h, false, small != nullptr ? small : local_map) !=
+       GIF_ERROR;
+  GifFreeMapObject(small);
+  for (int y = 0; ok && y < h; ++y) {
+    ok = EGifPutLine(gif_, image_.data() + static_cast<std::ptrdiff_t>(y) * w, w) != GIF_ERROR;
   }
-  GifFreeMapObject(local);
-  if (!ok) return fail("frame");
-  written_ = open_;
-  have_written_ = true;
-  ++frames_;
+  // giflib keeps its copy of an image's palette until the next image
+  // that has one; nothing reads it after the image's last line.
+  if (gif_->Image.ColorMap != nullptr) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
+  if (!ok) {
+    fail("frame");
+    return false;
+  }
+  ++images_;
+  return true;
+}
+
+ColorMapObject* GifMovie::small_map(int w, int h, int* transparent) {
+  const long pixels = static_cast<long>(w) * h;
+  if (pixels < kSmallMapMinPixels.front()) return nullptr;
+  std::array<int, 256> slot;
+  slot.fill(-1);
+  int colours = 0;
+  for (const GifPixelType p : image_) {
+    if (slot[p] >= 0) continue;
+    slot[p] = colours++;
+    if (colours > 1 << (kSmallMapMinPixels.size() - 1)) return nullptr;
+  }
+  const int bits = GifBitSize(colours);
+  if (pixels < kSmallMapMinPixels[static_cast<std::size_t>(bits)]) return nullptr;
+  GifColorType entries[256]{};
+  for (int i = 0; i < 256; ++i) {
+    if (slot[i] < 0) continue;
+    entries[slot[i]] = {frontends::dac_to_8bit(open_->dac[3 * i]),
+                        frontends::dac_to_8bit(open_->dac[3 * i + 1]),
+                        frontends::dac_to_8bit(open_->dac[3 * i + 2])};
+  }
+  ColorMapObject* small = GifMakeMapObject(1 << bits, entries);
+  if (small == nullptr) return nullptr;
+  for (GifPixelType& p : image_) p = static_cast<GifPixelType>(slot[p]);
+  if (*transparent != NO_TRANSPARENT_COLOR) {
+    // When no pixel of the image is transparent, none is said to be.
+    *transparent = slot[*transparent] >= 0 ? slot[*transparent] : NO_TRANSPARENT_COLOR;
+  }
+  return small;
 }
 
 bool GifMovie::close(std::string* error) {

@@ -1,8 +1,12 @@
 // paint13-script --movie OUT.gif: the session as an animated GIF, written
 // with giflib as the run goes. 320 x 200 with the DAC as the global
 // palette; the screen is looked at every time the program polls its
-// inputs, and each change becomes one frame holding only the rectangle
-// that changed (drawn over the frames before it).
+// inputs, and each change becomes one frame drawn over the frames before
+// it. A frame holds only what changed: one image for each part of the
+// screen where pixels changed (a cell painted in the magnified canvas and
+// its pixel in the preview are two), the pixels in its rectangle that did
+// not change left transparent. The images of a frame but its last have no
+// delay; the last carries the frame's.
 //
 // Time: a recorded script carries the session's pace in its "# t=MS"
 // lines, and the movie follows it, each pause longer than 2 s shortened to
@@ -14,9 +18,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
+struct ColorMapObject;
 struct GifFileType;
 
 namespace script {
@@ -38,7 +44,9 @@ class GifMovie {
   // Writes the last frame and closes the file; false if anything failed.
   bool close(std::string* error);
 
+  // Frames written, and the GIF images that hold them.
   std::size_t frames_written() const { return frames_; }
+  std::size_t images_written() const { return images_; }
 
  private:
   struct Screen {
@@ -51,6 +59,17 @@ class GifMovie {
   void take(const pc::Machine& m);
   // Writes the open frame, shown for `delay_cs` hundredths of a second.
   void write_open(std::uint64_t delay_cs);
+  // One image of the open frame: its rectangle (corners included), every
+  // pixel as it is or, with `changes_only`, those that differ from
+  // `written_` (and unchanged ones that go on a run of their colour), the
+  // rest transparent; through `local_map`, the DAC when it is not the
+  // first frame's palette, or a palette of the image's own colours.
+  bool write_image(int left, int top, int right, int bottom, bool changes_only,
+                   std::uint64_t delay_cs, const ColorMapObject* local_map);
+  // A palette of just the colours of the image in `image_`, when that
+  // makes the image smaller; the image and `transparent` then index it.
+  // Null otherwise.
+  ColorMapObject* small_map(int w, int h, int* transparent);
   void fail(const char* what);
 
   bool paced_;
@@ -61,11 +80,15 @@ class GifMovie {
   std::uint64_t movie_ms_ = 0;
   std::uint64_t last_session_ms_ = 0;
   bool have_open_ = false;
-  Screen open_;                // the frame not yet written: its delay is not known yet
-  std::uint64_t open_cs_ = 0;  // when it starts
+  std::array<Screen, 2> screens_{};
+  Screen* open_ = screens_.data();  // the frame not yet written: its delay is not known yet
+  std::uint64_t open_cs_ = 0;       // when it starts
   bool have_written_ = false;
-  Screen written_;  // what the frames written so far show
+  Screen* written_ = &screens_[1];              // what the frames written so far show
+  std::array<std::uint8_t, 768> global_dac_{};  // the palette of the first frame
   std::size_t frames_ = 0;
+  std::size_t images_ = 0;
+  std::vector<std::uint8_t> image_;  // the image being written, row after row
 };
 
 }  // namespace script

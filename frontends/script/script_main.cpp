@@ -67,7 +67,7 @@ Arguments parse_arguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!options_done && (arg == "--help" || arg == "-h")) {
-      std::fputs(script::kHelpText, stdout);
+      std::fputs(frontends::help_text(script::kScriptTexts).c_str(), stdout);
       std::exit(0);
     } else if (!options_done && arg == "--version") {
       std::printf("paint13-script %s\n", frontends::kVersion);

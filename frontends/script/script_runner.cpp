@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "frontends/script/png_shot.h"
@@ -28,56 +29,45 @@ ScriptRunner::ScriptRunner(const std::vector<Command>& commands)
 ScriptRunner::ScriptRunner(const std::vector<Command>& commands, Options options)
     : commands_(commands), options_(std::move(options)) {
   if (!options_.exit) options_.exit = flush_and_exit;
+  // The steps of each command, in the order of Op; a Tap is one step for
+  // each of the command's keys.
+  struct OpSteps {
+    Op op;
+    std::size_t count;
+    std::array<StepKind, 3> kinds;
+  };
+  using enum StepKind;
+  static constexpr std::array<OpSteps, 16> kSteps{{
+      {Op::Move, 1, {Move}},
+      {Op::Press, 1, {Down}},
+      {Op::Release, 1, {Up}},
+      {Op::Click, 3, {Move, Down, Up}},
+      {Op::Key, 1, {Tap}},
+      {Op::Type, 1, {Tap}},
+      {Op::Hold, 1, {Hold}},
+      {Op::LetGo, 1, {LetGo}},
+      {Op::Passes, 1, {Passes}},
+      {Op::Polls, 1, {Polls}},
+      {Op::KeyWord, 1, {KeyWord}},
+      {Op::Scan, 1, {Scan}},
+      {Op::Settle, 1, {Settle}},
+      {Op::Shot, 1, {Shot}},
+      {Op::Dump, 1, {Dump}},
+      {Op::Pace, 1, {Pace}},
+  }};
+  static_assert(
+      [] {
+        for (std::size_t i = 0; i < kSteps.size(); ++i) {
+          if (kSteps[i].op != static_cast<Op>(i)) return false;
+        }
+        return true;
+      }(),
+      "one row for each Op, in its order");
   for (const Command& c : commands_) {
-    switch (c.op) {
-      case Op::Move:
-        steps_.push_back({StepKind::Move, &c});
-        break;
-      case Op::Press:
-        steps_.push_back({StepKind::Down, &c});
-        break;
-      case Op::Release:
-        steps_.push_back({StepKind::Up, &c});
-        break;
-      case Op::Click:
-        steps_.push_back({StepKind::Move, &c});
-        steps_.push_back({StepKind::Down, &c});
-        steps_.push_back({StepKind::Up, &c});
-        break;
-      case Op::Key:
-      case Op::Type:
-        for (std::size_t k = 0; k < c.keys.size(); ++k) steps_.push_back({StepKind::Tap, &c, k});
-        break;
-      case Op::KeyWord:
-        steps_.push_back({StepKind::KeyWord, &c});
-        break;
-      case Op::Scan:
-        steps_.push_back({StepKind::Scan, &c});
-        break;
-      case Op::Hold:
-        steps_.push_back({StepKind::Hold, &c});
-        break;
-      case Op::LetGo:
-        steps_.push_back({StepKind::LetGo, &c});
-        break;
-      case Op::Passes:
-        steps_.push_back({StepKind::Passes, &c});
-        break;
-      case Op::Polls:
-        steps_.push_back({StepKind::Polls, &c});
-        break;
-      case Op::Pace:
-        steps_.push_back({StepKind::Pace, &c});
-        break;
-      case Op::Settle:
-        steps_.push_back({StepKind::Settle, &c});
-        break;
-      case Op::Shot:
-        steps_.push_back({StepKind::Shot, &c});
-        break;
-      case Op::Dump:
-        steps_.push_back({StepKind::Dump, &c});
-        break;
+    const OpSteps& row = kSteps[static_cast<std::size_t>(c.op)];
+    for (const StepKind kind : std::span(row.kinds).first(row.count)) {
+      const std::size_t keys = kind == Tap ? c.keys.size() : 1;
+      for (std::size_t k = 0; k < keys; ++k) steps_.push_back({kind, &c, k});
     }
   }
 }

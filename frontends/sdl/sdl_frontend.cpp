@@ -7,8 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "frontends/common/screenshot_files.h"
 #include "frontends/sdl/key_codes.h"
+#include "frontends/sdl/latency_probe.h"
+#include "frontends/sdl/screenshot_files.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
 #include "platform/input_queue.h"
@@ -57,6 +58,7 @@ SdlFrontend::~SdlFrontend() { close(); }
 
 bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   options_ = options;
+  if (options_.report_first_frame) probe_ = std::make_unique<LatencyProbe>(options_.process_start);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -298,11 +300,8 @@ void SdlFrontend::handle_event(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (options_.report_first_frame && event.type == SDL_MOUSEBUTTONDOWN &&
-          event.button.button == SDL_BUTTON_LEFT) {
-        click_pending_ = true;
-        click_ticks_ = event.button.timestamp;
-        std::memcpy(vram_at_click_.data(), machine().vram.data(), vram_at_click_.size());
+      if (probe_ && event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+        probe_->left_press(event.button.timestamp);
       }
       button(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
              event.button.y);
@@ -408,7 +407,7 @@ void SdlFrontend::take_screenshot_if_due(PollKind kind) {
   if (!screenshot_due_ || window_ == nullptr) return;
   screenshot_due_ = false;
   std::string error;
-  const auto names = frontends::save_screenshots(".", machine(), &error);
+  const auto names = save_screenshots(".", machine(), &error);
   if (!names) {
     std::fprintf(stderr, "paint13: cannot write a screenshot: %s\n", error.c_str());
     show_title_for_a_while(std::string(kTitle) + ": no screenshot (" + error + ")");
@@ -424,7 +423,9 @@ void SdlFrontend::show_title_for_a_while(const std::string& title) {
   if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
   title_timer_ = 0;
   if (title_event_ == static_cast<Uint32>(-1)) return;
+  // The timer's one parameter carries the event type to restore_title_later.
   title_timer_ = SDL_AddTimer(kTitleShownMs, restore_title_later,
+                              // NOLINTNEXTLINE(performance-no-int-to-ptr): never dereferenced
                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(title_event_)));
 }
 
@@ -501,21 +502,8 @@ void SdlFrontend::present(bool recompose) {
   const Clock::time_point presented_at = Clock::now();
   pacing_.presented(presented_at);
   redraw_ = false;
-  if (click_pending_ &&
-      std::memcmp(machine().vram.data(), vram_at_click_.data(), vram_at_click_.size()) != 0) {
-    click_pending_ = false;
-    std::fprintf(stderr, "paint13: click shown after %u ms\n",
-                 static_cast<unsigned>(SDL_GetTicks() - click_ticks_));
-  }
-  if (!presented_) {
-    presented_ = true;
-    if (options_.report_first_frame) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(presented_at -
-                                                                            options_.process_start)
-                          .count();
-      std::fprintf(stderr, "paint13: first frame after %lld ms\n", static_cast<long long>(ms));
-    }
-  }
+  presented_ = true;
+  if (probe_) probe_->presented(presented_at);
 }
 
 }  // namespace pc::window

@@ -13,9 +13,9 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "frontends/common/desktop_input.h"
@@ -28,13 +28,14 @@
 
 namespace pc::window {
 
+class LatencyProbe;
+
 struct WindowOptions {
   int scale = 3;  // initial whole-number scale of the frame
   bool fullscreen = false;
   bool aspect = false;  // pixels 1.2 times as tall as wide, as on a 4:3 monitor
-  // Print on stderr the time from `process_start` to the first present,
-  // and for each press of the left button the time until a present shows
-  // a changed display memory.
+  // Report the window's latency on stderr (latency_probe.h), timing the
+  // first frame from `process_start`.
   bool report_first_frame = false;
   std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
 };
@@ -121,11 +122,8 @@ class SdlFrontend final : public Frontend {
   Pacing pacing_;
   bool native_wait_ = false;  // SDL_WaitEvent sleeps until the window system has an event
   bool presented_ = false;
-  // A left-button press waiting to be seen on screen: its SDL time stamp,
-  // and display memory as it was then.
-  bool click_pending_ = false;
-  std::uint32_t click_ticks_ = 0;
-  std::array<std::uint8_t, kScreenBytes> vram_at_click_{};
+  // The latency report, only when options_.report_first_frame asks for it.
+  std::unique_ptr<LatencyProbe> probe_;
   bool recompose_ = true;  // the texture no longer matches the kept state
   bool redraw_ = true;     // the window needs its picture again (resize, expose)
   // The frame was found equal to the kept state, and neither the program

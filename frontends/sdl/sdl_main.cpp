@@ -79,7 +79,7 @@ Options parse_options(int argc, char** argv) {
     } else if (arg == "--") {
       options_end = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::fputs(pc::window::kHelpText, stdout);
+      std::fputs(frontends::help_text(pc::window::kWindowTexts).c_str(), stdout);
       std::exit(0);
     } else if (arg == "--version") {
       std::printf("paint13 %s\n", frontends::kVersion);
@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display(display_name() + ", SDL: " + SDL_GetError());
   // When no window system answers, SDL falls back to drivers that draw
   // nowhere; unless one of those was asked for, that is no display either.
-  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const std::string_view driver =
+      SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   if (!set("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
     SDL_Quit();
     no_display(display_name());

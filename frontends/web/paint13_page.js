@@ -34,9 +34,9 @@
   var fileButton = document.getElementById('add-file');
   var message = document.getElementById('message');
 
-  var ready = false;  // the program's functions can be called
+  var ready = false; // the program's functions can be called
   var ended = false;
-  var promptOpen = false;  // as the program last said
+  var promptOpen = false; // as the program last said
   var encoder = new TextEncoder();
   var downloadUrls = [];
 
@@ -82,7 +82,11 @@
   // Buttons the program was told are down, as PointerEvent.buttons has
   // them, and each one's DOM number (0 left, 1 middle, 2 right).
   var heldButtons = 0;
-  var BUTTONS = [[1, 0], [4, 1], [2, 2]];
+  var BUTTONS = [
+    [1, 0],
+    [4, 1],
+    [2, 2],
+  ];
 
   // Where every pointer event reaches the program: the pointer's place (the
   // program finds the frame pixel under it), then the buttons that went down
@@ -95,7 +99,8 @@
       Module._paint13_pointer_at(e.clientX - r.left, e.clientY - r.top);
     }
     BUTTONS.forEach(function (b) {
-      if (((buttons ^ heldButtons) & b[0]) !== 0) Module._paint13_button(b[1], (buttons & b[0]) !== 0 ? 1 : 0);
+      if (((buttons ^ heldButtons) & b[0]) !== 0)
+        Module._paint13_button(b[1], (buttons & b[0]) !== 0 ? 1 : 0);
     });
     heldButtons = buttons;
   }
@@ -103,13 +108,17 @@
   // Whether the last pointer used on the page was a finger or a pen: the
   // page then raises the on-screen keyboard for the editor's prompts.
   var touchUser = !!(window.matchMedia && matchMedia('(pointer: coarse)').matches);
-  document.addEventListener('pointerdown', function (e) {
-    touchUser = e.pointerType === 'touch' || e.pointerType === 'pen';
-  }, true);
+  document.addEventListener(
+    'pointerdown',
+    function (e) {
+      touchUser = e.pointerType === 'touch' || e.pointerType === 'pen';
+    },
+    true,
+  );
 
   canvas.addEventListener('pointerdown', function (e) {
-    if (!e.isPrimary) return;  // a second finger
-    e.preventDefault();  // no text selection, no drag, no mouse events after a touch
+    if (!e.isPrimary) return; // a second finger
+    e.preventDefault(); // no text selection, no drag, no mouse events after a touch
     focusEditor();
     // The canvas keeps the pointer while a button or a finger is down, wherever it goes.
     if (canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
@@ -127,7 +136,9 @@
   canvas.addEventListener('lostpointercapture', function (e) {
     if (e.isPrimary && heldButtons !== 0) forwardPointer(null, 0);
   });
-  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  canvas.addEventListener('contextmenu', function (e) {
+    e.preventDefault();
+  });
 
   // --- The keyboard ---------------------------------------------------------
 
@@ -177,8 +188,10 @@
   // their release).
   var pasteKeysDown = {};
   function pasteKey(e) {
-    return ((e.ctrlKey || e.metaKey) && !e.altKey && e.code === 'KeyV') ||
-           (e.shiftKey && !e.ctrlKey && !e.altKey && e.code === 'Insert');
+    return (
+      ((e.ctrlKey || e.metaKey) && !e.altKey && e.code === 'KeyV') ||
+      (e.shiftKey && !e.ctrlKey && !e.altKey && e.code === 'Insert')
+    );
   }
 
   function key(e, down) {
@@ -202,15 +215,20 @@
     // Shift+Tab leaves the screen; the editor gives it no character.
     if (e.key === 'Tab' && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) return;
     if (!putKeyText(e.code, e.key)) return;
-    var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    var mods =
+      (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
     var taken = Module._paint13_key(down ? 1 : 0, mods) !== 0;
     // Tab among them: the focus stays on the editor. (A key that an
     // on-screen keyboard sends without a meaning is not taken: its text
     // comes as the field's input.)
     if (taken && !browserKey(e)) e.preventDefault();
   }
-  window.addEventListener('keydown', function (e) { key(e, true); });
-  window.addEventListener('keyup', function (e) { key(e, false); });
+  window.addEventListener('keydown', function (e) {
+    key(e, true);
+  });
+  window.addEventListener('keyup', function (e) {
+    key(e, false);
+  });
 
   // The first line of the text pasted is typed for the user, as in the
   // window; the program takes the code page 437 characters of it.
@@ -223,7 +241,7 @@
     if (bytes.length >= size) {
       // Cut at a character's first byte, leaving room for the zero byte.
       var end = size - 1;
-      while (end > 0 && (bytes[end] & 0xC0) === 0x80) end -= 1;
+      while (end > 0 && (bytes[end] & 0xc0) === 0x80) end -= 1;
       bytes = bytes.subarray(0, end);
     }
     var at = Module._paint13_paste_text();
@@ -243,7 +261,9 @@
 
   // The row of keys: a press never takes the focus from the editor.
   Array.prototype.forEach.call(keysRow.querySelectorAll('button[data-code]'), function (button) {
-    button.addEventListener('pointerdown', function (e) { e.preventDefault(); });
+    button.addEventListener('pointerdown', function (e) {
+      e.preventDefault();
+    });
     button.addEventListener('click', function () {
       pressKey(button.dataset.code, button.dataset.key);
       focusEditor();
@@ -257,7 +277,7 @@
   // that the keyboard is still composing, or corrects, reaches the editor
   // as it changes. Once nothing is being composed the field is set back.
   var FIELD_TEXT = '~~';
-  var fieldSeen = FIELD_TEXT;  // the field's text as the editor has it
+  var fieldSeen = FIELD_TEXT; // the field's text as the editor has it
   function resetField() {
     typeField.value = fieldSeen = FIELD_TEXT;
     typeField.setSelectionRange(FIELD_TEXT.length, FIELD_TEXT.length);
@@ -265,7 +285,8 @@
   function takeField(composing) {
     var text = typeField.value;
     var same = 0;
-    while (same < fieldSeen.length && same < text.length && text[same] === fieldSeen[same]) same += 1;
+    while (same < fieldSeen.length && same < text.length && text[same] === fieldSeen[same])
+      same += 1;
     for (var i = same; i < fieldSeen.length; i++) pressKey('Backspace', 'Backspace');
     for (var ch of text.slice(same)) {
       if (ch === '\n' || ch === '\r') pressKey('Enter', 'Enter');
@@ -274,8 +295,12 @@
     fieldSeen = text;
     if (!composing) resetField();
   }
-  typeField.addEventListener('input', function (e) { takeField(e.isComposing); });
-  typeField.addEventListener('compositionend', function () { takeField(false); });
+  typeField.addEventListener('input', function (e) {
+    takeField(e.isComposing);
+  });
+  typeField.addEventListener('compositionend', function () {
+    takeField(false);
+  });
   typeField.addEventListener('focus', resetField);
   typeField.addEventListener('blur', function (e) {
     if (e.relatedTarget !== canvas) letGo();
@@ -316,9 +341,13 @@
     helpToggle.textContent = shown ? 'Hide help' : 'Help';
     helpToggle.setAttribute('aria-expanded', String(shown));
   }
-  window.paint13Started = function () { showHelp(!root.classList.contains('help-hidden')); };
+  window.paint13Started = function () {
+    showHelp(!root.classList.contains('help-hidden'));
+  };
   if (!root.classList.contains('starting')) window.paint13Started();
-  helpToggle.addEventListener('pointerdown', function (e) { e.preventDefault(); });
+  helpToggle.addEventListener('pointerdown', function (e) {
+    e.preventDefault();
+  });
   helpToggle.addEventListener('click', function () {
     var shown = root.classList.contains('help-hidden');
     showHelp(shown);
@@ -361,8 +390,9 @@
   function fileItem(f) {
     var item = element('li');
     var link = element('a', '', f.name);
-    var url = URL.createObjectURL(new Blob([Module.paint13Files.read(f.name)],
-                                           { type: 'application/octet-stream' }));
+    var url = URL.createObjectURL(
+      new Blob([Module.paint13Files.read(f.name)], { type: 'application/octet-stream' }),
+    );
     downloadUrls.push(url);
     link.href = url;
     link.download = f.name;
@@ -370,12 +400,16 @@
     item.appendChild(link);
     item.appendChild(element('span', 'size', f.size + ' bytes'));
     if (!typeable(f.name)) {
-      item.appendChild(element('span', 'note', '(its name cannot be typed in the editor: rename it to load it)'));
+      item.appendChild(
+        element('span', 'note', '(its name cannot be typed in the editor: rename it to load it)'),
+      );
     }
     var remove = element('button', 'delete', 'Delete');
     remove.type = 'button';
     remove.setAttribute('aria-label', 'Delete ' + f.name);
-    remove.addEventListener('click', function () { askToDelete(item, f.name, remove); });
+    remove.addEventListener('click', function () {
+      askToDelete(item, f.name, remove);
+    });
     item.appendChild(remove);
     return item;
   }
@@ -408,12 +442,16 @@
   }
 
   function listFiles() {
-    downloadUrls.forEach(function (url) { URL.revokeObjectURL(url); });
+    downloadUrls.forEach(function (url) {
+      URL.revokeObjectURL(url);
+    });
     downloadUrls = [];
     fileList.textContent = '';
     var files = Module.paint13Files.list();
     if (files.length === 0) fileList.appendChild(element('li', '', 'none yet (S saves one)'));
-    files.forEach(function (f) { fileList.appendChild(fileItem(f)); });
+    files.forEach(function (f) {
+      fileList.appendChild(fileItem(f));
+    });
   }
 
   // After a download, the keys go back to the editor.
@@ -427,14 +465,22 @@
         say('"' + file.name + '" cannot be loaded by that name; rename it first.');
         return;
       }
-      file.arrayBuffer().then(function (buffer) {
-        Module.paint13Files.write(file.name, new Uint8Array(buffer));
-        say(typeable(file.name) ? 'Added ' + file.name + ': L and its name load it.'
-                                : 'Added ' + file.name + ', but its name cannot be typed in the editor: ' +
-                                      'rename it and add it again to load it.');
-      }, function (err) {
-        say('Cannot read ' + file.name + ': ' + err);
-      });
+      file.arrayBuffer().then(
+        function (buffer) {
+          Module.paint13Files.write(file.name, new Uint8Array(buffer));
+          say(
+            typeable(file.name)
+              ? 'Added ' + file.name + ': L and its name load it.'
+              : 'Added ' +
+                  file.name +
+                  ', but its name cannot be typed in the editor: ' +
+                  'rename it and add it again to load it.',
+          );
+        },
+        function (err) {
+          say('Cannot read ' + file.name + ': ' + err);
+        },
+      );
     });
   }
 
@@ -471,7 +517,9 @@
     document.body.appendChild(link);
     link.click();
     link.remove();
-    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+    setTimeout(function () {
+      URL.revokeObjectURL(url);
+    }, 60000);
   }
 
   // The editor makes both pictures at its next poll and hands them over
@@ -514,24 +562,30 @@
     window.paint13ExitStatus = status;
     restartButton.focus({ preventScroll: true });
   }
-  restartButton.addEventListener('click', function () { location.reload(); });
+  restartButton.addEventListener('click', function () {
+    location.reload();
+  });
 
   // --- Offline and installable ---------------------------------------------------
 
   // Once the page has loaded, its service worker keeps it (service_worker.js).
   function keepForOffline() {
     if (!('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('service_worker.js').then(function (registration) {
-      registration.addEventListener('updatefound', function () {
-        var worker = registration.installing;
-        if (!worker || !navigator.serviceWorker.controller) return;
-        worker.addEventListener('statechange', function () {
-          if (worker.state === 'activated') say('A new version of the page is ready: it starts with the next visit.');
+    navigator.serviceWorker.register('service_worker.js').then(
+      function (registration) {
+        registration.addEventListener('updatefound', function () {
+          var worker = registration.installing;
+          if (!worker || !navigator.serviceWorker.controller) return;
+          worker.addEventListener('statechange', function () {
+            if (worker.state === 'activated')
+              say('A new version of the page is ready: it starts with the next visit.');
+          });
         });
-      });
-    }, function (err) {
-      console.warn('paint13: the page cannot be kept for use offline: ' + err);
-    });
+      },
+      function (err) {
+        console.warn('paint13: the page cannot be kept for use offline: ' + err);
+      },
+    );
   }
   if (document.readyState === 'complete') keepForOffline();
   else window.addEventListener('load', keepForOffline);
@@ -540,22 +594,32 @@
 
   window.Module = {
     canvas: canvas,
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    print: function (text) {
+      console.log(text);
+    },
+    printErr: function (text) {
+      console.warn(text);
+    },
     instantiateWasm: function (imports, done) {
-      start.compiled.then(function (module) {
-        return WebAssembly.instantiate(module, imports).then(function (instance) { done(instance, module); });
-      }).catch(function (err) {
-        start.started();
-        notice.hidden = false;
-        notice.textContent = 'The editor cannot be loaded: ' + err;
-      });
+      start.compiled
+        .then(function (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) {
+            done(instance, module);
+          });
+        })
+        .catch(function (err) {
+          start.started();
+          notice.hidden = false;
+          notice.textContent = 'The editor cannot be loaded: ' + err;
+        });
       return {};
     },
     paint13Storage: start.storage,
     // The program runs at once, up to its first frame: the page's own
     // parts come after that.
-    onRuntimeInitialized: function () { ready = true; },
+    onRuntimeInitialized: function () {
+      ready = true;
+    },
     onFirstFrame: function (ms) {
       window.paint13FirstFrameMs = ms;
       editorShown();
@@ -572,8 +636,17 @@
       if (ready) listFiles();
     },
     onScreenshot: function (files) {
-      files.forEach(function (f) { download(f.name, f.bytes, 'image/png'); });
-      say('Screenshot: ' + files.map(function (f) { return f.name; }).join(' and '));
+      files.forEach(function (f) {
+        download(f.name, f.bytes, 'image/png');
+      });
+      say(
+        'Screenshot: ' +
+          files
+            .map(function (f) {
+              return f.name;
+            })
+            .join(' and '),
+      );
     },
     onPromptChanged: promptChanged,
     onEditorEnded: editorEnded,

@@ -47,7 +47,9 @@ Module.paint13Files = {
       var st = FS.stat(folder + '/' + name);
       if (FS.isFile(st.mode)) out.push({ name: name, size: st.size });
     });
-    out.sort(function (a, b) { return a.name < b.name ? -1 : a.name > b.name ? 1 : 0; });
+    out.sort(function (a, b) {
+      return a.name < b.name ? -1 : a.name > b.name ? 1 : 0;
+    });
     return out;
   },
 
@@ -72,8 +74,14 @@ Module.paint13Files = {
   },
 
   goodName: function (name) {
-    return typeof name === 'string' && name.length > 0 && name.length <= 255 &&
-        name.charAt(0) !== '.' && name.indexOf('/') < 0 && name.indexOf('\0') < 0;
+    return (
+      typeof name === 'string' &&
+      name.length > 0 &&
+      name.length <= 255 &&
+      name.charAt(0) !== '.' &&
+      name.indexOf('/') < 0 &&
+      name.indexOf('\0') < 0
+    );
   },
 };
 
@@ -91,26 +99,40 @@ Module['preInit'].push(function () {
   // database yet (nothing to load: the first save makes it), or its
   // connection, which serves when it is to the database that IDBFS would
   // open (its version, with its store).
-  Promise.resolve(Module['paint13Storage']).then(function (found) {
-    var db = found && found.db;
-    if (db && db.name === folder && db.version === IDBFS.DB_VERSION &&
-        db.objectStoreNames.contains(IDBFS.DB_STORE_NAME) && !IDBFS.dbs[folder]) {
-      db.onversionchange = function () { db.close(); };
-      IDBFS.dbs[folder] = db;
-    } else if (db) {
-      db.close();
-    }
-    return found && found.absent;
-  }, function () { return false; }).then(function (absent) {
-    if (absent) {
-      removeRunDependency('paint13-files');
-      Module.paint13Files.changed();
-      return;
-    }
-    FS.syncfs(true, function (err) {
-      if (err) console.warn('paint13: cannot load the pictures kept in this browser: ' + err);
-      removeRunDependency('paint13-files');
-      Module.paint13Files.changed();
+  Promise.resolve(Module['paint13Storage'])
+    .then(
+      function (found) {
+        var db = found && found.db;
+        if (
+          db &&
+          db.name === folder &&
+          db.version === IDBFS.DB_VERSION &&
+          db.objectStoreNames.contains(IDBFS.DB_STORE_NAME) &&
+          !IDBFS.dbs[folder]
+        ) {
+          db.onversionchange = function () {
+            db.close();
+          };
+          IDBFS.dbs[folder] = db;
+        } else if (db) {
+          db.close();
+        }
+        return found && found.absent;
+      },
+      function () {
+        return false;
+      },
+    )
+    .then(function (absent) {
+      if (absent) {
+        removeRunDependency('paint13-files');
+        Module.paint13Files.changed();
+        return;
+      }
+      FS.syncfs(true, function (err) {
+        if (err) console.warn('paint13: cannot load the pictures kept in this browser: ' + err);
+        removeRunDependency('paint13-files');
+        Module.paint13Files.changed();
+      });
     });
-  });
 });

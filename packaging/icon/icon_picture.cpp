@@ -1,12 +1,13 @@
 #include "packaging/icon/icon_picture.h"
 
-#include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
+#include "frontends/common/frame_picture.h"
+#include "frontends/common/png_file.h"
 #include "picture_files/byte_stream.h"
 #include "picture_files/input_file.h"
 #include "picture_files/pic_number.h"
@@ -17,59 +18,6 @@ namespace icon {
 namespace {
 
 constexpr int kMaxSide = 1024;
-
-std::uint8_t six_to_eight_bits(std::uint8_t v) {
-  v &= 0x3F;
-  return static_cast<std::uint8_t>(v << 2 | v >> 4);
-}
-
-struct PngErrors {
-  char message[256] = {};
-};
-
-void on_png_error(png_structp png, png_const_charp message) {
-  auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
-  std::snprintf(errors->message, sizeof errors->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
-
-// Only plain data lives in this frame, as libpng leaves it by longjmp.
-bool write_png_to(std::FILE* file, const IndexedPicture& picture, png_bytep* rows,
-                  PngErrors* errors) {
-  const std::array<std::uint8_t, 256 * 4> rgba = icon_palette_rgba();
-  png_color palette[256];
-  png_byte alpha[256];
-  for (int i = 0; i < 256; ++i) {
-    palette[i].red = rgba[4 * i];
-    palette[i].green = rgba[4 * i + 1];
-    palette[i].blue = rgba[4 * i + 2];
-    alpha[i] = rgba[4 * i + 3];
-  }
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, errors, on_png_error, on_png_warning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, 256);
-  png_set_tRNS(png, info, alpha, 256, nullptr);
-  png_set_rows(png, info, rows);
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
 
 }  // namespace
 
@@ -152,29 +100,43 @@ std::array<std::uint8_t, 256 * 4> icon_palette_rgba() {
   const std::array<std::uint8_t, 768> vga = pc::default_vga_palette();
   std::array<std::uint8_t, 256 * 4> rgba{};
   for (std::size_t i = 0; i < 256; ++i) {
-    for (std::size_t c = 0; c < 3; ++c) rgba[4 * i + c] = six_to_eight_bits(vga[3 * i + c]);
+    for (std::size_t c = 0; c < 3; ++c) rgba[4 * i + c] = frontends::dac_to_8bit(vga[3 * i + c]);
     rgba[4 * i + 3] = i == kTransparentIndex ? 0 : 255;
   }
   return rgba;
 }
 
 bool write_indexed_png(const std::string& path, const IndexedPicture& picture, std::string* error) {
-  std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
-  for (std::size_t y = 0; y < rows.size(); ++y) {
-    rows[y] =
-        const_cast<png_bytep>(picture.indices.data() + y * static_cast<std::size_t>(picture.width));
+  const std::array<std::uint8_t, 256 * 4> rgba = icon_palette_rgba();
+  std::uint8_t palette[256 * 3];
+  std::uint8_t alpha[256];
+  for (std::size_t i = 0; i < 256; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) palette[3 * i + c] = rgba[4 * i + c];
+    alpha[i] = rgba[4 * i + 3];
   }
+  const auto width = static_cast<std::size_t>(picture.width);
+  const frontends::IndexedPng png{
+      .width = picture.width,
+      .height = picture.height,
+      .palette = palette,
+      .alpha = alpha,
+      .row = [&](int y, std::uint8_t* out) {
+        std::memcpy(out, picture.indices.data() + static_cast<std::size_t>(y) * width, width);
+      }};
+  // Built files: a failed one is removed, so that the build does not take
+  // it for made; only a file, never a device or a pipe named instead.
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     *error = path + ": " + std::strerror(errno);
     return false;
   }
-  PngErrors errors;
-  const bool written = write_png_to(file, picture, rows.data(), &errors);
+  std::string message;
+  const bool written = frontends::write_png(file, png, &message);
   const bool closed = std::fclose(file) == 0;
   if (written && closed) return true;
-  *error = path + ": " + (errors.message[0] != '\0' ? errors.message : "cannot write");
-  std::remove(path.c_str());
+  *error = path + ": " + (message.empty() ? "cannot write" : message);
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) std::remove(path.c_str());
   return false;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The bash completion of both programs, run as bash-completion runs it:
-# the words typed so far, and the candidates it offers. Skipped (exit 77)
+# The bash completion of both programs (the files the build writes from
+# their tables of options), run as bash-completion runs it: the words
+# typed so far, and the candidates it offers. Skipped (exit 77)
 # where Debian's bash-completion is not installed.
 #
 #   completion_test.sh COMPLETIONS_DIR
@@ -22,7 +23,7 @@ source "$dir/paint13-script"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-touch a.pic B.BMP c.bmp notes.txt
+touch a.pic B.BMP c.bmp movie.gif notes.txt
 mkdir pictures
 failures=0
 
@@ -46,15 +47,23 @@ check() {
   fi
 }
 
-check "every option" _paint13 "--aspect --fullscreen --help --scale --version" "paint13 --"
+check "every option" _paint13 "--aspect --fullscreen --help --record --scale --version" "paint13 --"
+check "short options too" _paint13 "--aspect --fullscreen --help --record --scale --version -h" "paint13 -"
 check "one option" _paint13 "--fullscreen" "paint13 --fu"
 check "scale values" _paint13 "1 10 11 12 13 14 15 16" "paint13 --scale 1"
 check "scale values after =" _paint13 "2" "paint13 --scale=2"
 check "pictures and folders" _paint13 "B.BMP a.pic c.bmp pictures" "paint13 "
 check "pictures after options" _paint13 "a.pic" "paint13 --aspect a"
 check "nothing after --version" _paint13 "" "paint13 --version "
-check "script options" _paint13_script "- -- --help --version" "paint13-script -"
-check "any file as the script" _paint13_script "B.BMP a.pic c.bmp notes.txt pictures" "paint13-script "
+check "nothing after -h" _paint13 "" "paint13 -h "
+check "any file to record into" _paint13 "B.BMP a.pic c.bmp movie.gif notes.txt pictures" "paint13 --record "
+check "any file to record into after =" _paint13 "movie.gif" "paint13 --record=m"
+check "script options" _paint13_script "- -- --help --movie --version -h" "paint13-script -"
+check "any file as the script" _paint13_script "B.BMP a.pic c.bmp movie.gif notes.txt pictures" "paint13-script "
+check "a GIF for the movie" _paint13_script "movie.gif pictures" "paint13-script --movie "
+check "a GIF for the movie after =" _paint13_script "movie.gif" "paint13-script --movie=m"
+check "the script after the movie" _paint13_script "B.BMP a.pic c.bmp movie.gif notes.txt pictures" \
+  "paint13-script --movie out.gif "
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures check(s) failed" >&2

@@ -34,17 +34,16 @@ expected=(
   "share/applications/$app_id.desktop"
   "share/mime/packages/paint13.xml"
   "share/metainfo/$app_id.metainfo.xml"
-  "share/man/man1/paint13.1.gz"
-  "share/man/man1/paint13-script.1.gz"
-  "share/bash-completion/completions/paint13"
-  "share/bash-completion/completions/paint13-script"
   "share/doc/paint13/copyright"
   "share/doc/paint13/changelog.gz"
 )
 for size in 16 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
-for program in "${programs[@]}"; do expected+=("bin/$program"); done
+# Each program with its manual page and its bash completion.
+for program in "${programs[@]}"; do
+  expected+=("bin/$program" "share/man/man1/$program.1.gz" "share/bash-completion/completions/$program")
+done
 
 for file in "${expected[@]}"; do
   [[ -s $prefix/$file ]] || fail "$file is not installed (or is empty)"
@@ -55,6 +54,17 @@ for program in "${programs[@]}"; do
   [[ -x $prefix/bin/$program ]] || continue
   got=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$program" --version 2>&1)
   [[ $got == "$program $version" ]] || fail "$program --version says '$got', not '$program $version'"
+done
+
+# The manual pages and completions installed are those the build wrote
+# from the programs' tables of options.
+for program in "${programs[@]}"; do
+  for pair in "share/man/man1/$program.1.gz packaging/man/$program.1.gz" \
+    "share/bash-completion/completions/$program packaging/bash-completion/$program"; do
+    read -r installed written <<<"$pair"
+    [[ -s $prefix/$installed ]] || continue
+    cmp -s "$prefix/$installed" "$build/$written" || fail "$installed is not the build's $written"
+  done
 done
 
 # Each icon is an 8-bit indexed PNG of its folder's size: the signature,
@@ -74,7 +84,9 @@ for size in 16 32 48 64 128 256; do
     fail "${size}x${size} icon has bit depth ${header[24]}, colour type ${header[25]}, not 8 and 3 (indexed)"
 done
 
-for gz in share/man/man1/paint13.1.gz share/man/man1/paint13-script.1.gz share/doc/paint13/changelog.gz; do
+gzipped=(share/doc/paint13/changelog.gz)
+for program in "${programs[@]}"; do gzipped+=("share/man/man1/$program.1.gz"); done
+for gz in "${gzipped[@]}"; do
   [[ -s $prefix/$gz ]] && ! gzip -t "$prefix/$gz" 2>/dev/null && fail "$gz is not a gzip file"
 done
 if [[ -s $prefix/share/doc/paint13/changelog.gz ]]; then

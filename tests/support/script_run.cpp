@@ -66,9 +66,6 @@ std::vector<script::Command> ScriptCommands(std::string_view text) {
 }
 
 script::Command TypeCodes(std::string_view text) {
-  // Alt's make code, the last the keyboard sends for a code typed on the
-  // keypad.
-  constexpr std::uint8_t kAltMake = 0x38;
   // The keys of control codes 1Ch-1Fh with Ctrl: \ ] 6 -.
   constexpr char kCtrlKeys[4] = {'\\', ']', '6', '-'};
   script::Command command;
@@ -87,7 +84,8 @@ script::Command TypeCodes(std::string_view text) {
     } else if (code == 0x7F) {
       stroke = pc::Keystroke{0x0E7F, 0x0E, false};
     } else if (code >= 0x80) {
-      stroke = pc::Keystroke{code, kAltMake, false};
+      // Alt's make code, the last the keyboard sends for a code typed on the keypad.
+      stroke = pc::Keystroke{code, pc::kLeftAltMake, false};
     } else if (code != 0) {
       const char key = code <= 0x1A ? static_cast<char>('a' + code - 1) : kCtrlKeys[code - 0x1C];
       if (const auto plain = frontends::key_by_name(std::string(1, key))) {

@@ -48,9 +48,11 @@ fail() {
 }
 
 # Starts Xvfb and exports DISPLAY for it; false when it does not come up
-# (its log is in $work/xvfb.log).
+# (its log is in $work/xvfb.log). -noreset: the server stays up when its
+# last client leaves, where it would reset and refuse the next window that
+# opens meanwhile (a test's second window, on a loaded machine).
 start_virtual_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [[ -s $work/display ]] && break

@@ -22,12 +22,17 @@ const median = (values) => {
 };
 
 async function firstFrame(page) {
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
+  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, {
+    timeout: WAIT_MS,
+  });
   return page.evaluate(() => window.paint13FirstFrameMs);
 }
 
 export async function measureFirstFrames(browser, pageUrl, minimalUrl, runs, emptyUrl = null) {
-  const pages = [['minimal', minimalUrl], ['page', pageUrl]];
+  const pages = [
+    ['minimal', minimalUrl],
+    ['page', pageUrl],
+  ];
   if (emptyUrl) pages.push(['empty', emptyUrl]);
   const times = {};
   for (const [which] of pages) {
@@ -55,23 +60,36 @@ export function describeFirstFrames(m) {
   const ms = (v) => v.toFixed(1);
   const lines = [
     `first frame, median of ${m.runs} first visits: the page ${ms(m.page)} ms, a minimal canvas page ` +
-        `${ms(m.minimal)} ms: ${(m.page / m.minimal).toFixed(2)} times (reloads: ${ms(m.pageReload)} and ` +
-        `${ms(m.minimalReload)} ms, ${(m.pageReload / m.minimalReload).toFixed(2)} times)`,
+      `${ms(m.minimal)} ms: ${(m.page / m.minimal).toFixed(2)} times (reloads: ${ms(m.pageReload)} and ` +
+      `${ms(m.minimalReload)} ms, ${(m.pageReload / m.minimalReload).toFixed(2)} times)`,
   ];
   if (m.empty !== undefined) {
-    lines.push(`the toolchain's empty program ${ms(m.empty)} ms: ${(m.empty / m.minimal).toFixed(2)} times the ` +
-               `minimal page; the page ${(m.page / m.empty).toFixed(2)} times it`);
+    lines.push(
+      `the toolchain's empty program ${ms(m.empty)} ms: ${(m.empty / m.minimal).toFixed(2)} times the ` +
+        `minimal page; the page ${(m.page / m.empty).toFixed(2)} times it`,
+    );
   }
-  lines.push(`first visits: ${Object.keys(m.times).filter((k) => !k.endsWith('Reload'))
-      .map((k) => `${k} ${m.times[k].map((t) => t.toFixed(0)).join(' ')}`).join('; ')}`);
+  lines.push(
+    `first visits: ${Object.keys(m.times)
+      .filter((k) => !k.endsWith('Reload'))
+      .map((k) => `${k} ${m.times[k].map((t) => t.toFixed(0)).join(' ')}`)
+      .join('; ')}`,
+  );
   return lines;
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [folder, chromiumPath = '/usr/bin/chromium', runsText = '9', emptyFolder] = process.argv.slice(2);
+  const [folder, chromiumPath = '/usr/bin/chromium', runsText = '9', emptyFolder] =
+    process.argv.slice(2);
   const isPage = (f) => f && fs.existsSync(path.join(f, 'index.html'));
-  if (!isPage(folder) || !/^[1-9][0-9]*$/.test(runsText) || (emptyFolder !== undefined && !isPage(emptyFolder))) {
-    console.error('usage: node first_frame.mjs PAGE_FOLDER [CHROMIUM] [RUNS] [EMPTY_PROGRAM_FOLDER]');
+  if (
+    !isPage(folder) ||
+    !/^[1-9][0-9]*$/.test(runsText) ||
+    (emptyFolder !== undefined && !isPage(emptyFolder))
+  ) {
+    console.error(
+      'usage: node first_frame.mjs PAGE_FOLDER [CHROMIUM] [RUNS] [EMPTY_PROGRAM_FOLDER]',
+    );
     process.exit(2);
   }
   const { chromium } = await import('playwright-core');
@@ -81,12 +99,23 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
   const browser = await chromium.launch({
     executablePath: chromiumPath,
     headless: true,
-    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
+    args: [
+      '--headless',
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
   });
   try {
-    const m = await measureFirstFrames(browser, served.url, served.url + 'minimal_canvas.html', Number(runsText),
-                                       servedEmpty && servedEmpty.url);
+    const m = await measureFirstFrames(
+      browser,
+      served.url,
+      served.url + 'minimal_canvas.html',
+      Number(runsText),
+      servedEmpty && servedEmpty.url,
+    );
     for (const key of Object.keys(m.times)) console.log(`${key} ${m[key].toFixed(1)}`);
     for (const line of describeFirstFrames(m)) console.log(`# ${line}`);
   } finally {

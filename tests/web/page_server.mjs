@@ -39,7 +39,8 @@ export function servePage(folder) {
       return;
     }
     if (name.endsWith('/')) name += 'index.html';
-    const file = name === '/minimal_canvas.html' ? minimalPage : path.join(root, path.normalize(name));
+    const file =
+      name === '/minimal_canvas.html' ? minimalPage : path.join(root, path.normalize(name));
     if (file !== minimalPage && !file.startsWith(root + path.sep)) {
       res.writeHead(403).end();
       return;
@@ -51,7 +52,9 @@ export function servePage(folder) {
         return;
       }
       if (name === '/service_worker.js' && state.workerBuild) {
-        data = Buffer.from(data.toString().replace(/'paint13-[0-9a-f]+'/, `'paint13-${state.workerBuild}'`));
+        data = Buffer.from(
+          data.toString().replace(/'paint13-[0-9a-f]+'/, `'paint13-${state.workerBuild}'`),
+        );
       }
       state.log.push({ name, bytes: data.length });
       res.writeHead(200, {
@@ -61,8 +64,10 @@ export function servePage(folder) {
       res.end(data);
     });
   });
-  return new Promise((resolve) => state.server.listen(0, '127.0.0.1', () => {
-    state.url = `http://127.0.0.1:${state.server.address().port}/`;
-    resolve(state);
-  }));
+  return new Promise((resolve) =>
+    state.server.listen(0, '127.0.0.1', () => {
+      state.url = `http://127.0.0.1:${state.server.address().port}/`;
+      resolve(state);
+    }),
+  );
 }

@@ -6,10 +6,10 @@
 // and by dropping it, and loads those; deletes a file (from the list and
 // from IndexedDB); saves and adds files with names beyond ASCII (grün.pic,
 // café.pic) and loads one by typing its name, and sees the note on a name
-// the editor cannot type (€.bmp); pastes a name into the Save prompt; finds the file button with Shift+Tab and
-// goes back with Esc; reads the legend, hides it and finds it hidden after
-// a reload; sees the screen keep its place while the file list grows; ends
-// the editor with Esc. On a phone (touch, portrait): a tap on a swatch and a
+// the editor cannot type (€.bmp); pastes a name into the Save prompt;
+// finds the file button with Shift+Tab and goes back with Esc; reads the
+// legend, hides it and finds it hidden after a reload; sees the screen keep
+// its place while the file list grows; ends the editor with Esc. On a phone (touch, portrait): a tap on a swatch and a
 // finger dragged across five cells paint them; the on-page keys and the
 // text field of the on-screen keyboard type into the prompts. At device
 // scale factors 1, 1.25, 1.5 and 2 (and when the factor changes) the
@@ -19,14 +19,19 @@
 // is installable and, offline, starts and paints; a new build's service
 // worker replaces the cache. Every expected colour is read from the
 // editor's own screen (the colour bars, an empty cell, the gaps between
-// cells). Also measures the first frame against a minimal canvas page
-// (tests/web/minimal_canvas.html) in the same browser, the page's transfer
-// size, and its CPU use while it idles, and prints them (reported, not
-// checked).
+// cells). Also prints the page's transfer size and its CPU use while it
+// idles (reported, not checked; the first frame is measured by
+// bench/web_first_frame.sh).
 //
-// Usage: node web_e2e_test.mjs PAGE_FOLDER [CHROMIUM]
+// The test is in parts (desktop, touch, scales, end, offline), each a list
+// of named steps; CTest runs each part as its own test (web.desktop, ...,
+// through run_web_test.sh).
+//
+// Usage: [WEB_TEST_ONLY=PART,...] node web_e2e_test.mjs PAGE_FOLDER [CHROMIUM]
 // PAGE_FOLDER holds the built page (build-web/web); CHROMIUM defaults to
-// the chromium on PATH.
+// the chromium on PATH; without WEB_TEST_ONLY every part runs. Exits 0
+// when every check held and at least one ran, 2 for a part it does not
+// know, 1 otherwise.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -34,39 +39,48 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-import { describeFirstFrames, measureFirstFrames } from './first_frame.mjs';
 import { servePage } from './page_server.mjs';
 
 const pageFolder = process.argv[2];
 const chromiumPath = process.argv[3] || whichChromium();
 if (!pageFolder || !fs.existsSync(path.join(pageFolder, 'index.html'))) {
-  console.error('usage: node web_e2e_test.mjs PAGE_FOLDER [CHROMIUM] (PAGE_FOLDER with index.html)');
+  console.error(
+    'usage: node web_e2e_test.mjs PAGE_FOLDER [CHROMIUM] (PAGE_FOLDER with index.html)',
+  );
   process.exit(2);
 }
 
-const WAIT_MS = 20000;  // the longest wait for the page to show something
-const CELL = 4;         // a canvas cell on the screen: a 3 x 3 square and a gap
-const PREVIEW_X = 202;  // the picture at its real size, top left
+const WAIT_MS = 20000; // the longest wait for the page to show something
+const CELL = 4; // a canvas cell on the screen: a 3 x 3 square and a gap
+const PREVIEW_X = 202; // the picture at its real size, top left
 const PREVIEW_Y = 0;
-const PARK = [120, 100];  // an empty part of the screen, for the pointer
+const PARK = [120, 100]; // an empty part of the screen, for the pointer
 
 // With WEB_TEST_SHOTS set to a folder, each failed check leaves a
-// screenshot of the page there.
+// screenshot of the page there, named after its part.
 const shots = process.env.WEB_TEST_SHOTS;
 let currentPage = null;
+let currentStep = ''; // 'PART: STEP', the step running
 let passed = 0;
 let failed = 0;
+const failedSteps = []; // the steps with a failed check, in order
+const notRun = []; // the steps left after one that threw
 
+// Reports a check; a failed one names the step it belongs to.
 async function check(ok, what) {
   if (ok) {
     passed += 1;
     console.log(`ok   ${what}`);
   } else {
     failed += 1;
-    console.log(`FAIL ${what}`);
+    console.log(`FAIL ${what} [${currentStep}]`);
+    if (currentStep && !failedSteps.includes(currentStep)) failedSteps.push(currentStep);
     if (shots && currentPage) {
-      const file = path.join(shots, `fail-${failed}.png`);
-      await currentPage.screenshot({ path: file }).then(() => console.log(`     screenshot: ${file}`), () => {});
+      const file = path.join(shots, `fail-${currentStep.split(':')[0] || 'page'}-${failed}.png`);
+      await currentPage.screenshot({ path: file }).then(
+        () => console.log(`     screenshot: ${file}`),
+        () => {},
+      );
     }
   }
   return ok;
@@ -133,15 +147,20 @@ function pictureDifference(s, cells, gap) {
       if (!squareIs(s, cx, cy, cells[cy][cx])) {
         return `cell (${cx}, ${cy}) is ${show(s.at(CELL * cx + 1, CELL * cy + 1))}, not ${show(cells[cy][cx])}`;
       }
-      if (!same(s.at(PREVIEW_X + cx, PREVIEW_Y + cy), cells[cy][cx])) return `the small picture at (${cx}, ${cy})`;
-      if (!same(s.at(CELL * cx + 3, CELL * cy + 3), gap)) return `the gap after cell (${cx}, ${cy})`;
+      if (!same(s.at(PREVIEW_X + cx, PREVIEW_Y + cy), cells[cy][cx]))
+        return `the small picture at (${cx}, ${cy})`;
+      if (!same(s.at(CELL * cx + 3, CELL * cy + 3), gap))
+        return `the gap after cell (${cx}, ${cy})`;
     }
   }
   const w = cells[0].length;
   const h = cells.length;
   // Nothing past the picture's right and bottom edges.
   if (!squareIs(s, w, 0, gap) || !squareIs(s, 0, h, gap)) return `cells past ${w} x ${h}`;
-  if (same(s.at(PREVIEW_X + w, PREVIEW_Y), cells[0][w - 1]) || same(s.at(PREVIEW_X, PREVIEW_Y + h), cells[h - 1][0])) {
+  if (
+    same(s.at(PREVIEW_X + w, PREVIEW_Y), cells[0][w - 1]) ||
+    same(s.at(PREVIEW_X, PREVIEW_Y + h), cells[h - 1][0])
+  ) {
     return `the small picture past ${w} x ${h}`;
   }
   return '';
@@ -166,7 +185,7 @@ async function canvasBox(page) {
 // The middle of frame pixel (x, y) in page coordinates.
 async function pagePoint(page, x, y) {
   const b = await canvasBox(page);
-  return [b.x + (x + 0.5) * b.width / 320, b.y + (y + 0.5) * b.height / 200];
+  return [b.x + ((x + 0.5) * b.width) / 320, b.y + ((y + 0.5) * b.height) / 200];
 }
 
 // Waits until the editor has taken every input given so far: it counts
@@ -179,8 +198,11 @@ async function pagePoint(page, x, y) {
 async function settle(page) {
   // (An editor that has ended waits no more.)
   const start = await page.evaluate(() => Module.paint13FrameWaits || 0);
-  await page.waitForFunction((n) => (Module.paint13FrameWaits || 0) >= n + 3 || window.paint13ExitStatus !== undefined,
-      start, { timeout: WAIT_MS });
+  await page.waitForFunction(
+    (n) => (Module.paint13FrameWaits || 0) >= n + 3 || window.paint13ExitStatus !== undefined,
+    start,
+    { timeout: WAIT_MS },
+  );
 }
 
 async function clickFrame(page, x, y) {
@@ -209,7 +231,9 @@ async function typeText(page, text) {
     await page.evaluate((key) => {
       const screen = document.getElementById('screen');
       for (const type of ['keydown', 'keyup']) {
-        screen.dispatchEvent(new KeyboardEvent(type, { key, code: '', bubbles: true, cancelable: true }));
+        screen.dispatchEvent(
+          new KeyboardEvent(type, { key, code: '', bubbles: true, cancelable: true }),
+        );
       }
     }, ch);
   }
@@ -221,10 +245,16 @@ async function typeLine(page, text) {
   await settle(page);
 }
 
+// Waits until the editor has shown its first frame (after a load or a reload).
+async function waitForFirstFrame(page) {
+  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, {
+    timeout: WAIT_MS,
+  });
+}
+
 async function openPage(page, url) {
   await page.goto(url);
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
-  return page.evaluate(() => window.paint13FirstFrameMs);
+  await waitForFirstFrame(page);
 }
 
 async function listedFiles(page) {
@@ -234,8 +264,10 @@ async function listedFiles(page) {
 async function waitForListed(page, name) {
   try {
     await page.waitForFunction(
-        (n) => Array.from(document.querySelectorAll('#file-list a')).some((a) => a.textContent === n),
-        name, { timeout: WAIT_MS });
+      (n) => Array.from(document.querySelectorAll('#file-list a')).some((a) => a.textContent === n),
+      name,
+      { timeout: WAIT_MS },
+    );
     return true;
   } catch {
     return false;
@@ -268,8 +300,12 @@ async function newPage(context) {
     // (Chromium advises on the test's own repeated canvas reads, and says
     // when a request fails while the test keeps the network away.)
     const text = m.text();
-    if ((m.type() === 'error' || m.type() === 'warning') && !text.includes('willReadFrequently') &&
-        !text.includes('ERR_INTERNET_DISCONNECTED') && !text.includes('Failed to load resource')) {
+    if (
+      (m.type() === 'error' || m.type() === 'warning') &&
+      !text.includes('willReadFrequently') &&
+      !text.includes('ERR_INTERNET_DISCONNECTED') &&
+      !text.includes('Failed to load resource')
+    ) {
       console.log(`page console: ${text}`);
     }
   });
@@ -278,6 +314,21 @@ async function newPage(context) {
 
 async function focusedId(page) {
   return page.evaluate(() => (document.activeElement ? document.activeElement.id : ''));
+}
+
+// Whether the element of that id gets the focus: the page hands it back
+// after a download on its next turn, not within the click.
+async function focusComes(page, id) {
+  try {
+    await page.waitForFunction(
+      (wanted) => document.activeElement && document.activeElement.id === wanted,
+      id,
+      { timeout: WAIT_MS },
+    );
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 async function waitForEnded(page) {
@@ -292,23 +343,29 @@ async function waitForEnded(page) {
 // The keys IndexedDB holds for the editor's folder (the program's file
 // system keeps each file under its path there).
 async function storedPaths(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    const request = indexedDB.open('/paint13');
-    request.onsuccess = () => {
-      const db = request.result;
-      if (!db.objectStoreNames.contains('FILE_DATA')) {
-        db.close();
-        resolve([]);
-        return;
-      }
-      const keys = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').getAllKeys();
-      keys.onsuccess = () => {
-        db.close();
-        resolve(keys.result.map(String));
-      };
-    };
-    request.onerror = () => resolve(null);
-  }));
+  return page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const request = indexedDB.open('/paint13');
+        request.onsuccess = () => {
+          const db = request.result;
+          if (!db.objectStoreNames.contains('FILE_DATA')) {
+            db.close();
+            resolve([]);
+            return;
+          }
+          const keys = db
+            .transaction('FILE_DATA', 'readonly')
+            .objectStore('FILE_DATA')
+            .getAllKeys();
+          keys.onsuccess = () => {
+            db.close();
+            resolve(keys.result.map(String));
+          };
+        };
+        request.onerror = () => resolve(null);
+      }),
+  );
 }
 
 // Waits until IndexedDB holds (or no longer holds) `path`.
@@ -325,24 +382,32 @@ async function waitForStored(page, file, wanted) {
 // Where the canvas is in device pixels, and the screen area it is laid out
 // in (the device pixels wholly inside it).
 async function deviceLayout(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    const c = document.getElementById('screen');
-    const r = c.getBoundingClientRect();
-    const a = document.getElementById('screen-area').getBoundingClientRect();
-    const ratio = window.devicePixelRatio;
-    // The size the browser gives the canvas in device pixels.
-    new ResizeObserver((entries, observer) => {
-      observer.disconnect();
-      const box = entries[0].devicePixelContentBoxSize;
-      resolve({
-        ratio, left: r.left * ratio, top: r.top * ratio, width: r.width * ratio, height: r.height * ratio,
-        boxWidth: box ? box[0].inlineSize : null, boxHeight: box ? box[0].blockSize : null,
-        areaWidth: Math.floor(a.right * ratio + 1e-6) - Math.ceil(a.left * ratio - 1e-6),
-        areaHeight: Math.floor(a.bottom * ratio + 1e-6) - Math.ceil(a.top * ratio - 1e-6),
-        scale: Number(c.dataset.scale),
-      });
-    }).observe(c, { box: 'device-pixel-content-box' });
-  }));
+  return page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const c = document.getElementById('screen');
+        const r = c.getBoundingClientRect();
+        const a = document.getElementById('screen-area').getBoundingClientRect();
+        const ratio = window.devicePixelRatio;
+        // The size the browser gives the canvas in device pixels.
+        new ResizeObserver((entries, observer) => {
+          observer.disconnect();
+          const box = entries[0].devicePixelContentBoxSize;
+          resolve({
+            ratio,
+            left: r.left * ratio,
+            top: r.top * ratio,
+            width: r.width * ratio,
+            height: r.height * ratio,
+            boxWidth: box ? box[0].inlineSize : null,
+            boxHeight: box ? box[0].blockSize : null,
+            areaWidth: Math.floor(a.right * ratio + 1e-6) - Math.ceil(a.left * ratio - 1e-6),
+            areaHeight: Math.floor(a.bottom * ratio + 1e-6) - Math.ceil(a.top * ratio - 1e-6),
+            scale: Number(c.dataset.scale),
+          });
+        }).observe(c, { box: 'device-pixel-content-box' });
+      }),
+  );
 }
 
 const whole = (v) => Math.abs(v - Math.round(v)) < 0.01;
@@ -352,39 +417,45 @@ const whole = (v) => Math.abs(v - Math.round(v)) < 0.01;
 // scale. The number of frame pixels that do not, and the first of them.
 async function squaresInScreenshot(page, l) {
   const png = await page.screenshot({ scale: 'device' });
-  return page.evaluate(async ({ shot, l }) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + shot;
-    await image.decode();
-    const canvas = new OffscreenCanvas(image.naturalWidth, image.naturalHeight);
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
-    const c = document.getElementById('screen');
-    const frame = c.getContext('2d').getImageData(0, 0, 320, 200).data;
-    const s = Math.round(l.width / 320);
-    const x0 = Math.round(l.left);
-    const y0 = Math.round(l.top);
-    let wrong = 0;
-    let first = '';
-    for (let y = 0; y < 200; y++) {
-      for (let x = 0; x < 320; x++) {
-        const f = (y * 320 + x) * 4;
-        let ok = true;
-        for (let dy = 0; dy < s && ok; dy++) {
-          for (let dx = 0; dx < s && ok; dx++) {
-            const at = ((y0 + s * y + dy) * canvas.width + x0 + s * x + dx) * 4;
-            ok = pixels[at] === frame[f] && pixels[at + 1] === frame[f + 1] && pixels[at + 2] === frame[f + 2];
+  return page.evaluate(
+    async ({ shot, l }) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + shot;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.naturalWidth, image.naturalHeight);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const c = document.getElementById('screen');
+      const frame = c.getContext('2d').getImageData(0, 0, 320, 200).data;
+      const s = Math.round(l.width / 320);
+      const x0 = Math.round(l.left);
+      const y0 = Math.round(l.top);
+      let wrong = 0;
+      let first = '';
+      for (let y = 0; y < 200; y++) {
+        for (let x = 0; x < 320; x++) {
+          const f = (y * 320 + x) * 4;
+          let ok = true;
+          for (let dy = 0; dy < s && ok; dy++) {
+            for (let dx = 0; dx < s && ok; dx++) {
+              const at = ((y0 + s * y + dy) * canvas.width + x0 + s * x + dx) * 4;
+              ok =
+                pixels[at] === frame[f] &&
+                pixels[at + 1] === frame[f + 1] &&
+                pixels[at + 2] === frame[f + 2];
+            }
+          }
+          if (!ok) {
+            wrong += 1;
+            if (!first) first = `(${x}, ${y})`;
           }
         }
-        if (!ok) {
-          wrong += 1;
-          if (!first) first = `(${x}, ${y})`;
-        }
       }
-    }
-    return { wrong, first, shotWidth: canvas.width, shotHeight: canvas.height };
-  }, { shot: png.toString('base64'), l });
+      return { wrong, first, shotWidth: canvas.width, shotHeight: canvas.height };
+    },
+    { shot: png.toString('base64'), l },
+  );
 }
 
 // A touch on the screen: a finger down at frame pixel `from`, moved to each
@@ -394,7 +465,10 @@ async function touchDrag(page, cdp, points) {
     const [px, py] = await pagePoint(page, x, y);
     return [{ x: px, y: py }];
   };
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: await at(points[0]) });
+  await cdp.send('Input.dispatchTouchEvent', {
+    type: 'touchStart',
+    touchPoints: await at(points[0]),
+  });
   await settle(page);
   for (const p of points.slice(1)) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: await at(p) });
@@ -428,7 +502,7 @@ function bmpBytes(width) {
   bytes.writeUInt16LE(8, 28);
   bytes.writeUInt32LE(0, 30);
   bytes.writeUInt32LE(stride, 34);
-  for (let i = 0; i < 256; i++) bytes.writeUInt8(i, 54 + 4 * i + 2);  // a red ramp
+  for (let i = 0; i < 256; i++) bytes.writeUInt8(i, 54 + 4 * i + 2); // a red ramp
   return bytes;
 }
 
@@ -479,392 +553,749 @@ async function measureIdle(page, seconds) {
   return { wall, mainThread: (t1 - t0) / wall, processes: (c1 - c0) / wall };
 }
 
-// --- The test -------------------------------------------------------------
+// --- The desktop: named steps on one page ----------------------------------
 
-// The page on a desktop, with the mouse and the keyboard.
-async function desktopSession(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, acceptDownloads: true });
-  const page = await newPage(context);
-  const firstFrames = [];
-  firstFrames.push(await openPage(page, url));
+// The key line's format word (PIC or BMP), as the pixels that draw it.
+function formatWord(sc) {
+  const out = [];
+  for (let y = 190; y < 200; y++) for (let x = 160; x < 200; x++) out.push(sc.at(x, y).join(','));
+  return out.join(' ');
+}
+
+// Where the screen is on the page and how big.
+async function screenPlace(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height].join(',');
+  });
+}
+
+// The page on a desktop, with the mouse and the keyboard: one page through
+// every step, each step going on from where the one before left it (`d`
+// holds what they share: the page, the colours read off the screen, the
+// picture painted and saved).
+const desktopSteps = [
+  [
+    'the page opens',
+    async (d) => {
+      d.context = await d.browser.newContext({
+        viewport: { width: 1100, height: 760 },
+        acceptDownloads: true,
+      });
+      d.page = await newPage(d.context);
+      await openPage(d.page, d.url);
+    },
+  ],
 
   // The canvas: a whole-number scale, the largest that fits, crisp.
-  const layout = await deviceLayout(page);
-  const style = await page.evaluate(() => {
-    const st = getComputedStyle(document.getElementById('screen'));
-    return { rendering: st.imageRendering, cursor: st.cursor, touch: st.touchAction };
-  });
-  const scale = layout.width / 320;
-  await check(Number.isInteger(scale) && scale >= 1 && layout.height === 200 * scale,
-      `the canvas is scaled by a whole number (${layout.width} x ${layout.height})`);
-  await check(320 * (scale + 1) > layout.areaWidth || 200 * (scale + 1) > layout.areaHeight,
-      `the scale ${scale} is the largest that fits ${layout.areaWidth} x ${layout.areaHeight}`);
-  await check(style.rendering === 'pixelated', `image-rendering is ${style.rendering}`);
-  await check(style.cursor === 'none', 'the host pointer is hidden over the canvas (the editor draws its own)');
-  await check(style.touch === 'none', `no scrolling or zooming over the screen (touch-action: ${style.touch})`);
+  [
+    'the canvas is laid out',
+    async ({ page }) => {
+      const layout = await deviceLayout(page);
+      const style = await page.evaluate(() => {
+        const st = getComputedStyle(document.getElementById('screen'));
+        return { rendering: st.imageRendering, cursor: st.cursor, touch: st.touchAction };
+      });
+      const scale = layout.width / 320;
+      await check(
+        Number.isInteger(scale) && scale >= 1 && layout.height === 200 * scale,
+        `the canvas is scaled by a whole number (${layout.width} x ${layout.height})`,
+      );
+      await check(
+        320 * (scale + 1) > layout.areaWidth || 200 * (scale + 1) > layout.areaHeight,
+        `the scale ${scale} is the largest that fits ${layout.areaWidth} x ${layout.areaHeight}`,
+      );
+      await check(style.rendering === 'pixelated', `image-rendering is ${style.rendering}`);
+      await check(
+        style.cursor === 'none',
+        'the host pointer is hidden over the canvas (the editor draws its own)',
+      );
+      await check(
+        style.touch === 'none',
+        `no scrolling or zooming over the screen (touch-action: ${style.touch})`,
+      );
+    },
+  ],
 
   // The heading and the legend, beside the screen and not over it.
-  const legend = await page.evaluate(() => {
-    const box = (e) => e.getBoundingClientRect();
-    const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-    const c = box(document.getElementById('screen'));
-    const help = document.getElementById('help');
-    return {
-      heading: document.querySelector('h1').textContent,
-      text: help.innerText,
-      shown: help.offsetHeight > 0,
-      apart: [help, document.getElementById('files'), document.getElementById('keys'), document.getElementById('top')]
-          .every((e) => !overlaps(box(e), c)),
-    };
-  });
-  await check(legend.heading === 'paint13', `the page has its heading (${legend.heading})`);
-  const told = ['N', 'S', 'L', 'Tab', 'E, Esc', 'PIC', 'BMP', 'browser', 'download', 'drop']
-      .filter((w) => !legend.text.includes(w));
-  await check(legend.shown && told.length === 0,
-      `the legend tells the keys, the two formats and where pictures live${told.length ? ' (missing ' + told.join(', ') + ')' : ''}`);
-  await check(legend.apart, 'the heading, the legend, the keys and the file list are beside the screen, not over it');
+  [
+    'the heading and the legend',
+    async ({ page }) => {
+      const legend = await page.evaluate(() => {
+        const box = (e) => e.getBoundingClientRect();
+        const overlaps = (a, b) =>
+          a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        const c = box(document.getElementById('screen'));
+        const help = document.getElementById('help');
+        return {
+          heading: document.querySelector('h1').textContent,
+          text: help.innerText,
+          shown: help.offsetHeight > 0,
+          apart: [
+            help,
+            document.getElementById('files'),
+            document.getElementById('keys'),
+            document.getElementById('top'),
+          ].every((e) => !overlaps(box(e), c)),
+        };
+      });
+      await check(legend.heading === 'paint13', `the page has its heading (${legend.heading})`);
+      const told = [
+        'N',
+        'S',
+        'L',
+        'Tab',
+        'E, Esc',
+        'PIC',
+        'BMP',
+        'browser',
+        'download',
+        'drop',
+      ].filter((w) => !legend.text.includes(w));
+      await check(
+        legend.shown && told.length === 0,
+        `the legend tells the keys, the two formats and where pictures live${told.length ? ' (missing ' + told.join(', ') + ')' : ''}`,
+      );
+      await check(
+        legend.apart,
+        'the heading, the legend, the keys and the file list are beside the screen, not over it',
+      );
+    },
+  ],
 
-  await park(page);
-  let s = await screen(page);
-  const empty = s.at(0, 0);  // an empty cell
-  const gap = s.at(3, 3);    // between the cells
-  await check(!same(empty, gap), `cells (${show(empty)}) stand out from the gaps (${show(gap)})`);
-  await check(showsPicture(s, grid(20, 20, empty), gap), 'the editor starts with an empty 20 x 20 picture');
+  [
+    'the editor starts with an empty picture',
+    async (d) => {
+      const { page } = d;
+      await park(page);
+      const s = await screen(page);
+      d.empty = s.at(0, 0); // an empty cell
+      d.gap = s.at(3, 3); // between the cells
+      await check(
+        !same(d.empty, d.gap),
+        `cells (${show(d.empty)}) stand out from the gaps (${show(d.gap)})`,
+      );
+      await check(
+        showsPicture(s, grid(20, 20, d.empty), d.gap),
+        'the editor starts with an empty 20 x 20 picture',
+      );
 
-  // The pointer: our arrow follows the mouse over the frame.
-  const arrowAt = s.at(PARK[0] + 1, PARK[1] + 3);
-  await check(!same(arrowAt, s.at(PARK[0] + 30, PARK[1] + 3)), 'the pointer is drawn where the mouse is');
+      // The pointer: our arrow follows the mouse over the frame.
+      const arrowAt = s.at(PARK[0] + 1, PARK[1] + 3);
+      await check(
+        !same(arrowAt, s.at(PARK[0] + 30, PARK[1] + 3)),
+        'the pointer is drawn where the mouse is',
+      );
 
-  // The palette bar: 16 x 16 colours of 4 x 4 pixels from (255, 135).
-  const paletteAt = [255 + 4 * 2 + 1, 135 + 4 * 5 + 1];
-  const p = s.at(...paletteAt);
-  // The bar of defined colours: 4 x 4 colours of 16 x 16 pixels from (256, 72).
-  const definedAt = [256 + 16 * 1 + 8, 72 + 16 * 2 + 8];
-  const q = s.at(...definedAt);
-  await check(!same(p, empty) && !same(q, empty) && !same(p, q),
-      `two colours to paint with: ${show(p)} and ${show(q)}`);
+      // The palette bar: 16 x 16 colours of 4 x 4 pixels from (255, 135).
+      d.paletteAt = [255 + 4 * 2 + 1, 135 + 4 * 5 + 1];
+      d.p = s.at(...d.paletteAt);
+      // The bar of defined colours: 4 x 4 colours of 16 x 16 pixels from (256, 72).
+      d.definedAt = [256 + 16 * 1 + 8, 72 + 16 * 2 + 8];
+      d.q = s.at(...d.definedAt);
+      await check(
+        !same(d.p, d.empty) && !same(d.q, d.empty) && !same(d.p, d.q),
+        `two colours to paint with: ${show(d.p)} and ${show(d.q)}`,
+      );
+    },
+  ],
 
-  await clickFrame(page, ...paletteAt);
-  await clickFrame(page, CELL * 2 + 1, CELL * 3 + 1);
-  await park(page);
-  const painted = grid(20, 20, empty);
-  painted[3][2] = p;
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
-      'a colour from the palette bar paints cell (2, 3) and its pixel in the small picture');
+  [
+    'both colour bars paint',
+    async (d) => {
+      const { page, empty, gap, p, q } = d;
+      await clickFrame(page, ...d.paletteAt);
+      await clickFrame(page, CELL * 2 + 1, CELL * 3 + 1);
+      await park(page);
+      d.painted = grid(20, 20, empty);
+      d.painted[3][2] = p;
+      await check(
+        await waitForScreen(page, (sc) => showsPicture(sc, d.painted, gap)),
+        'a colour from the palette bar paints cell (2, 3) and its pixel in the small picture',
+      );
 
-  await clickFrame(page, ...definedAt);
-  await clickFrame(page, CELL * 4 + 1, CELL * 1 + 1);
-  await park(page);
-  painted[1][4] = q;
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
-      'a defined colour paints cell (4, 1)');
+      await clickFrame(page, ...d.definedAt);
+      await clickFrame(page, CELL * 4 + 1, CELL * 1 + 1);
+      await park(page);
+      d.painted[1][4] = q;
+      await check(
+        await waitForScreen(page, (sc) => showsPicture(sc, d.painted, gap)),
+        'a defined colour paints cell (4, 1)',
+      );
+    },
+  ],
 
   // Input in order: two clicks back to back, with no wait between them
   // (within one animation frame, as automation gives them), pick the
   // colour and then paint with it; a held-button drag across ten cells,
   // however fast, paints all ten.
-  {
-    const [sx, sy] = await pagePoint(page, ...paletteAt);
-    const [cx, cy] = await pagePoint(page, CELL * 6 + 1, CELL * 6 + 1);
-    await page.mouse.click(sx, sy);
-    await page.mouse.click(cx, cy);
-    await settle(page);
-    const [dx, dy] = await pagePoint(page, 1, CELL * 8 + 1);
-    await page.mouse.move(dx, dy);
-    await page.mouse.down();
-    for (let i = 1; i < 10; i++) {
-      const [mx, my] = await pagePoint(page, CELL * i + 1, CELL * 8 + 1);
-      await page.mouse.move(mx, my);
-    }
-    await page.mouse.up();
-    await settle(page);
-    await park(page);
-    painted[6][6] = p;
-    for (let i = 0; i < 10; i++) painted[8][i] = p;
-    await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
-        'two clicks back to back pick and then paint cell (6, 6); a fast drag paints cells (0-9, 8)');
-  }
+  [
+    'input comes in order',
+    async ({ page, painted, gap, p, paletteAt }) => {
+      const [sx, sy] = await pagePoint(page, ...paletteAt);
+      const [cx, cy] = await pagePoint(page, CELL * 6 + 1, CELL * 6 + 1);
+      await page.mouse.click(sx, sy);
+      await page.mouse.click(cx, cy);
+      await settle(page);
+      const [dx, dy] = await pagePoint(page, 1, CELL * 8 + 1);
+      await page.mouse.move(dx, dy);
+      await page.mouse.down();
+      for (let i = 1; i < 10; i++) {
+        const [mx, my] = await pagePoint(page, CELL * i + 1, CELL * 8 + 1);
+        await page.mouse.move(mx, my);
+      }
+      await page.mouse.up();
+      await settle(page);
+      await park(page);
+      painted[6][6] = p;
+      for (let i = 0; i < 10; i++) painted[8][i] = p;
+      await check(
+        await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)),
+        'two clicks back to back pick and then paint cell (6, 6); a fast drag paints cells (0-9, 8)',
+      );
+    },
+  ],
 
   // The Screenshot button downloads the frame (320 x 200, indexed, 5:6
   // pixels) and its 4:3 copy (1600 x 1200).
-  {
-    const shots = [];
-    const listener = (d) => shots.push(d);
-    page.on('download', listener);
-    await page.locator('#screenshot').click();
-    const deadline = Date.now() + WAIT_MS;
-    while (shots.length < 2 && Date.now() < deadline) await page.waitForTimeout(25);
-    page.off('download', listener);
-    const names = shots.map((d) => d.suggestedFilename()).sort();
-    await check(names.join(' ') === 'paint13-0001-4x3.png paint13-0001.png',
-        `the Screenshot button downloads two pictures (${names.join(', ')})`);
-    const pngs = {};
-    for (const d of shots) pngs[d.suggestedFilename()] = fs.readFileSync(await d.path());
-    const header = (png) => png && png.length > 33 && png.toString('latin1', 1, 4) === 'PNG' &&
-        png.toString('latin1', 12, 16) === 'IHDR' ? {
-          w: png.readUInt32BE(16), h: png.readUInt32BE(20), depth: png[24], type: png[25],
-          phys: (() => {
-            const at = png.indexOf('pHYs', 0, 'latin1');
-            return at < 0 ? null : [png.readUInt32BE(at + 4), png.readUInt32BE(at + 8), png[at + 12]];
-          })(),
-        } : null;
-    const frame = header(pngs['paint13-0001.png']);
-    const big = header(pngs['paint13-0001-4x3.png']);
-    await check(frame && frame.w === 320 && frame.h === 200 && frame.depth === 8 && frame.type === 3 &&
-        frame.phys && frame.phys[0] * 5 === frame.phys[1] * 6 && frame.phys[2] === 0,
-        `the frame is 320 x 200, 8-bit indexed, its pixels 5 wide to 6 tall (${JSON.stringify(frame)})`);
-    await check(big && big.w === 1600 && big.h === 1200 && big.type === 3,
-        `the copy is 1600 x 1200, indexed (${JSON.stringify(big)})`);
-    await check(await page.evaluate(() => document.activeElement && document.activeElement.id === 'screen'),
-        'the focus goes back to the editor after the button');
-  }
+  [
+    'the Screenshot button',
+    async ({ page }) => {
+      const shots = [];
+      const listener = (d) => shots.push(d);
+      page.on('download', listener);
+      await page.locator('#screenshot').click();
+      const deadline = Date.now() + WAIT_MS;
+      while (shots.length < 2 && Date.now() < deadline) await page.waitForTimeout(25);
+      page.off('download', listener);
+      const names = shots.map((d) => d.suggestedFilename()).sort();
+      await check(
+        names.join(' ') === 'paint13-0001-4x3.png paint13-0001.png',
+        `the Screenshot button downloads two pictures (${names.join(', ')})`,
+      );
+      const pngs = {};
+      for (const d of shots) pngs[d.suggestedFilename()] = fs.readFileSync(await d.path());
+      const header = (png) =>
+        png &&
+        png.length > 33 &&
+        png.toString('latin1', 1, 4) === 'PNG' &&
+        png.toString('latin1', 12, 16) === 'IHDR'
+          ? {
+              w: png.readUInt32BE(16),
+              h: png.readUInt32BE(20),
+              depth: png[24],
+              type: png[25],
+              phys: (() => {
+                const at = png.indexOf('pHYs', 0, 'latin1');
+                return at < 0
+                  ? null
+                  : [png.readUInt32BE(at + 4), png.readUInt32BE(at + 8), png[at + 12]];
+              })(),
+            }
+          : null;
+      const frame = header(pngs['paint13-0001.png']);
+      const big = header(pngs['paint13-0001-4x3.png']);
+      await check(
+        frame &&
+          frame.w === 320 &&
+          frame.h === 200 &&
+          frame.depth === 8 &&
+          frame.type === 3 &&
+          frame.phys &&
+          frame.phys[0] * 5 === frame.phys[1] * 6 &&
+          frame.phys[2] === 0,
+        `the frame is 320 x 200, 8-bit indexed, its pixels 5 wide to 6 tall (${JSON.stringify(frame)})`,
+      );
+      await check(
+        big && big.w === 1600 && big.h === 1200 && big.type === 3,
+        `the copy is 1600 x 1200, indexed (${JSON.stringify(big)})`,
+      );
+      await check(
+        await page.evaluate(() => document.activeElement && document.activeElement.id === 'screen'),
+        'the focus goes back to the editor after the button',
+      );
+    },
+  ],
 
   // The Record button downloads the session so far as a script.
-  {
-    const download = page.waitForEvent('download', { timeout: WAIT_MS });
-    await page.locator('#record').click();
-    const d = await download;
-    const text = fs.readFileSync(await d.path(), 'utf8');
-    const lines = text.split('\n');
-    await check(d.suggestedFilename() === 'paint13-session.script' && lines[0].startsWith('# ') &&
-        lines.includes('press left') &&
-        lines.includes('shot now paint13-0001.png') && lines.some((l) => l.startsWith('# t=')) &&
-        lines.some((l) => l.startsWith('passes ')),
-        `the Record button downloads the session as a script (${lines.length} lines)`);
-  }
+  [
+    'the Record button',
+    async ({ page }) => {
+      const download = page.waitForEvent('download', { timeout: WAIT_MS });
+      await page.locator('#record').click();
+      const d = await download;
+      const text = fs.readFileSync(await d.path(), 'utf8');
+      const lines = text.split('\n');
+      await check(
+        d.suggestedFilename() === 'paint13-session.script' &&
+          lines[0].startsWith('# ') &&
+          lines.includes('press left') &&
+          lines.includes('shot now paint13-0001.png') &&
+          lines.some((l) => l.startsWith('# t=')) &&
+          lines.some((l) => l.startsWith('passes ')),
+        `the Record button downloads the session as a script (${lines.length} lines)`,
+      );
+    },
+  ],
 
-  // N with a size: the prompt box shows, then the new canvas.
-  const beforePrompt = await screen(page);
-  await page.keyboard.press('n');
-  await check(await waitForScreen(page, (sc) => !same(sc.at(100, 60), beforePrompt.at(100, 60)) &&
-                                          !same(sc.at(150, 140), beforePrompt.at(150, 140))),
-      'N opens the size prompt');
-  await typeLine(page, '5');
-  await typeLine(page, '4');
-  await park(page);
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(5, 4, empty), gap)),
-      'N, 5, 4 makes an empty 5 x 4 canvas (squares at x 0-18, y 0-14; small picture at 202-206, 0-3)');
+  // N with a size: the prompt box shows, then the new canvas; it takes paint.
+  [
+    'N makes a 5 x 4 canvas that takes paint',
+    async (d) => {
+      const { page, empty, gap, p, q } = d;
+      const beforePrompt = await screen(page);
+      await page.keyboard.press('n');
+      await check(
+        await waitForScreen(
+          page,
+          (sc) =>
+            !same(sc.at(100, 60), beforePrompt.at(100, 60)) &&
+            !same(sc.at(150, 140), beforePrompt.at(150, 140)),
+        ),
+        'N opens the size prompt',
+      );
+      await typeLine(page, '5');
+      await typeLine(page, '4');
+      await park(page);
+      await check(
+        await waitForScreen(page, (sc) => showsPicture(sc, grid(5, 4, empty), gap)),
+        'N, 5, 4 makes an empty 5 x 4 canvas (squares at x 0-18, y 0-14; small picture at 202-206, 0-3)',
+      );
 
-  // Paint on it: q at (1, 1), p at (3, 2).
-  const picture = grid(5, 4, empty);
-  await clickFrame(page, ...definedAt);
-  await clickFrame(page, CELL * 1 + 1, CELL * 1 + 1);
-  picture[1][1] = q;
-  await clickFrame(page, ...paletteAt);
-  await clickFrame(page, CELL * 3 + 1, CELL * 2 + 1);
-  picture[2][3] = p;
-  await park(page);
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)), 'the 5 x 4 canvas takes paint');
+      // Paint on it: q at (1, 1), p at (3, 2).
+      d.picture = grid(5, 4, empty);
+      await clickFrame(page, ...d.definedAt);
+      await clickFrame(page, CELL * 1 + 1, CELL * 1 + 1);
+      d.picture[1][1] = q;
+      await clickFrame(page, ...d.paletteAt);
+      await clickFrame(page, CELL * 3 + 1, CELL * 2 + 1);
+      d.picture[2][3] = p;
+      await park(page);
+      await check(
+        await waitForScreen(page, (sc) => showsPicture(sc, d.picture, gap)),
+        'the 5 x 4 canvas takes paint',
+      );
+    },
+  ],
 
   // Tab switches the format on the key line, and the focus stays on the editor.
-  const typeWord = (sc) => {
-    const out = [];
-    for (let y = 190; y < 200; y++) for (let x = 160; x < 200; x++) out.push(sc.at(x, y).join(','));
-    return out.join(' ');
-  };
-  const format0 = typeWord(await screen(page));
-  await page.keyboard.press('Tab');
-  await check(await waitForScreen(page, (sc) => typeWord(sc) !== format0), 'Tab changes the format on the key line');
-  await check(await page.evaluate(() => document.activeElement && document.activeElement.id === 'screen'),
-      'the focus stays on the editor after Tab');
-  await page.keyboard.press('Tab');
-  await check(await waitForScreen(page, (sc) => typeWord(sc) === format0), 'Tab again brings the first format back');
+  [
+    'Tab switches the format',
+    async ({ page }) => {
+      const format0 = formatWord(await screen(page));
+      await page.keyboard.press('Tab');
+      await check(
+        await waitForScreen(page, (sc) => formatWord(sc) !== format0),
+        'Tab changes the format on the key line',
+      );
+      await check(
+        await page.evaluate(() => document.activeElement && document.activeElement.id === 'screen'),
+        'the focus stays on the editor after Tab',
+      );
+      await page.keyboard.press('Tab');
+      await check(
+        await waitForScreen(page, (sc) => formatWord(sc) === format0),
+        'Tab again brings the first format back',
+      );
+    },
+  ],
 
   // S saves; the page lists the file.
-  await page.keyboard.press('s');
-  await typeLine(page, 'web1');
-  await park(page);
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)), 'the editor shows the picture after S');
-  await check(await waitForListed(page, 'web1'), 'the saved file is listed on the page');
+  [
+    'S saves and the page lists the file',
+    async ({ page, picture, gap }) => {
+      await page.keyboard.press('s');
+      await typeLine(page, 'web1');
+      await park(page);
+      await check(
+        await waitForScreen(page, (sc) => showsPicture(sc, picture, gap)),
+        'the editor shows the picture after S',
+      );
+      await check(await waitForListed(page, 'web1'), 'the saved file is listed on the page');
+    },
+  ],
 
   // A reload starts the editor afresh; the file is still there and loads.
-  await page.reload();
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
-  firstFrames.push(await page.evaluate(() => window.paint13FirstFrameMs));
-  await park(page);
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(20, 20, empty), gap)),
-      'after a reload the editor starts with an empty picture again');
-  await check(await waitForListed(page, 'web1'), 'the saved file is still listed after the reload');
-  await check(await load(page, 'web1', picture, gap), 'L web1 loads the saved cells after the reload');
+  [
+    'the saved file loads after a reload',
+    async ({ page, picture, empty, gap }) => {
+      await page.reload();
+      await waitForFirstFrame(page);
+      await park(page);
+      await check(
+        await waitForScreen(page, (sc) => showsPicture(sc, grid(20, 20, empty), gap)),
+        'after a reload the editor starts with an empty picture again',
+      );
+      await check(
+        await waitForListed(page, 'web1'),
+        'the saved file is still listed after the reload',
+      );
+      await check(
+        await load(page, 'web1', picture, gap),
+        'L web1 loads the saved cells after the reload',
+      );
+    },
+  ],
 
-  // The download link gives the file's bytes.
-  const download = page.waitForEvent('download', { timeout: WAIT_MS });
-  await page.locator('#file-list a', { hasText: 'web1' }).click();
-  const saved = fs.readFileSync(await (await download).path());
-  const kept = Buffer.from(await page.evaluate(() => Array.from(Module.paint13Files.read('web1'))));
-  await check(saved.length > 0 && saved.equals(kept), `the download link gives the saved file (${saved.length} bytes)`);
-  await check(await focusedId(page) === 'screen', 'after the download the editor has the keys again');
-  const beforeN = await screen(page);
-  await page.keyboard.press('n');
-  await check(await waitForScreen(page, (sc) => !same(sc.at(100, 60), beforeN.at(100, 60))),
-      'after clicking a download link, N opens the size prompt');
-  await typeLine(page, '3');
-  await typeLine(page, '2');
-  await park(page);
-  await check(await waitForScreen(page, (sc) => showsPicture(sc, grid(3, 2, empty), gap)),
-      'and its 3, 2 make an empty 3 x 2 canvas');
-  await check(await load(page, 'web1', picture, gap), 'L web1 loads it again');
+  // The download link gives the file's bytes, and the keys go back to the editor.
+  [
+    'the download link',
+    async (d) => {
+      const { page, picture, empty, gap } = d;
+      const download = page.waitForEvent('download', { timeout: WAIT_MS });
+      await page.locator('#file-list a', { hasText: 'web1' }).click();
+      d.saved = fs.readFileSync(await (await download).path());
+      const kept = Buffer.from(
+        await page.evaluate(() => Array.from(Module.paint13Files.read('web1'))),
+      );
+      await check(
+        d.saved.length > 0 && d.saved.equals(kept),
+        `the download link gives the saved file (${d.saved.length} bytes)`,
+      );
+      await check(
+        await focusComes(page, 'screen'),
+        'after the download the editor has the keys again',
+      );
+      const beforeN = await screen(page);
+      await page.keyboard.press('n');
+      await check(
+        await waitForScreen(page, (sc) => !same(sc.at(100, 60), beforeN.at(100, 60))),
+        'after clicking a download link, N opens the size prompt',
+      );
+      await typeLine(page, '3');
+      await typeLine(page, '2');
+      await park(page);
+      await check(
+        await waitForScreen(page, (sc) => showsPicture(sc, grid(3, 2, empty), gap)),
+        'and its 3, 2 make an empty 3 x 2 canvas',
+      );
+      await check(await load(page, 'web1', picture, gap), 'L web1 loads it again');
+    },
+  ],
 
   // The file button and a drop put files in the editor's folder under their names.
-  await page.setInputFiles('#add-file', { name: 'copy1', mimeType: 'application/octet-stream', buffer: saved });
-  await check(await waitForListed(page, 'copy1'), 'a file picked with the file button is listed');
-  await page.evaluate((bytes) => {
-    const dt = new DataTransfer();
-    dt.items.add(new File([new Uint8Array(bytes)], 'dropped1'));
-    for (const type of ['dragenter', 'dragover', 'drop']) {
-      document.getElementById('screen').dispatchEvent(
-          new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }));
-    }
-  }, Array.from(saved));
-  await check(await waitForListed(page, 'dropped1'), 'a file dropped on the page is listed');
-  await check(await focusedId(page) === 'screen', 'after the file button the editor has the keys');
+  [
+    'the file button and a drop add files',
+    async ({ page, picture, empty, gap, saved }) => {
+      await page.setInputFiles('#add-file', {
+        name: 'copy1',
+        mimeType: 'application/octet-stream',
+        buffer: saved,
+      });
+      await check(
+        await waitForListed(page, 'copy1'),
+        'a file picked with the file button is listed',
+      );
+      await page.evaluate((bytes) => {
+        const dt = new DataTransfer();
+        dt.items.add(new File([new Uint8Array(bytes)], 'dropped1'));
+        for (const type of ['dragenter', 'dragover', 'drop']) {
+          document
+            .getElementById('screen')
+            .dispatchEvent(
+              new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }),
+            );
+        }
+      }, Array.from(saved));
+      await check(await waitForListed(page, 'dropped1'), 'a file dropped on the page is listed');
+      await check(
+        (await focusedId(page)) === 'screen',
+        'after the file button the editor has the keys',
+      );
 
-  await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas');
-  await check(await load(page, 'copy1', picture, gap), 'L copy1 loads the file added with the file button');
+      await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas');
+      await check(
+        await load(page, 'copy1', picture, gap),
+        'L copy1 loads the file added with the file button',
+      );
+    },
+  ],
 
-  await page.reload();
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
-  firstFrames.push(await page.evaluate(() => window.paint13FirstFrameMs));
-  const names = await listedFiles(page);
-  await check(['copy1', 'dropped1', 'web1'].every((n) => names.includes(n)),
-      `the added files are kept too (${names.join(', ')})`);
-  await check(await load(page, 'dropped1', picture, gap), 'L dropped1 loads the dropped file after a reload');
+  [
+    'the added files are kept after a reload',
+    async ({ page, picture, gap }) => {
+      await page.reload();
+      await waitForFirstFrame(page);
+      const names = await listedFiles(page);
+      await check(
+        ['copy1', 'dropped1', 'web1'].every((n) => names.includes(n)),
+        `the added files are kept too (${names.join(', ')})`,
+      );
+      await check(
+        await load(page, 'dropped1', picture, gap),
+        'L dropped1 loads the dropped file after a reload',
+      );
+    },
+  ],
 
   // Names beyond ASCII: a save under a typed name keeps it in UTF-8.
-  await page.keyboard.press('s');
-  await typeLine(page, 'grün.pic');
-  await park(page);
-  await check(await waitForListed(page, 'grün.pic'), 'a picture saved as grün.pic is listed under that name');
-  const gruenDownload = page.waitForEvent('download', { timeout: WAIT_MS });
-  await page.locator('#file-list a', { hasText: 'grün.pic' }).click();
-  await check((await gruenDownload).suggestedFilename() === 'grün.pic', 'its download keeps the name grün.pic');
+  [
+    'a name beyond ASCII saves',
+    async ({ page }) => {
+      await page.keyboard.press('s');
+      await typeLine(page, 'grün.pic');
+      await park(page);
+      await check(
+        await waitForListed(page, 'grün.pic'),
+        'a picture saved as grün.pic is listed under that name',
+      );
+      const gruenDownload = page.waitForEvent('download', { timeout: WAIT_MS });
+      await page.locator('#file-list a', { hasText: 'grün.pic' }).click();
+      await check(
+        (await gruenDownload).suggestedFilename() === 'grün.pic',
+        'its download keeps the name grün.pic',
+      );
+    },
+  ],
 
   // A file added as café.pic loads by typing its name; €.bmp cannot be typed.
-  await page.setInputFiles('#add-file', [
-    { name: 'café.pic', mimeType: 'application/octet-stream', buffer: saved },
-    { name: '€.bmp', mimeType: 'application/octet-stream', buffer: saved },
-  ]);
-  await check(await waitForListed(page, 'café.pic') && await waitForListed(page, '€.bmp'),
-      'files added as café.pic and €.bmp are listed under their names');
-  const notes = await page.$$eval('#file-list li', (items) => Object.fromEntries(items.map((li) =>
-      [li.querySelector('a').textContent, (li.querySelector('.note') || { textContent: '' }).textContent])));
-  await check(/cannot be typed/.test(notes['€.bmp'] || ''), `€.bmp is listed with a note that its name cannot be typed (${notes['€.bmp']})`);
-  await check(notes['café.pic'] === '' && notes['grün.pic'] === '' && notes.web1 === '',
-      'café.pic, grün.pic and web1 have no such note');
-  await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes an empty 3 x 2 canvas again');
-  await check(await load(page, 'café.pic', picture, gap), 'L café.pic (é typed) loads the file added as café.pic');
+  [
+    'names beyond ASCII added and typed',
+    async ({ page, picture, empty, gap, saved }) => {
+      await page.setInputFiles('#add-file', [
+        { name: 'café.pic', mimeType: 'application/octet-stream', buffer: saved },
+        { name: '€.bmp', mimeType: 'application/octet-stream', buffer: saved },
+      ]);
+      await check(
+        (await waitForListed(page, 'café.pic')) && (await waitForListed(page, '€.bmp')),
+        'files added as café.pic and €.bmp are listed under their names',
+      );
+      const notes = await page.$$eval('#file-list li', (items) =>
+        Object.fromEntries(
+          items.map((li) => [
+            li.querySelector('a').textContent,
+            (li.querySelector('.note') || { textContent: '' }).textContent,
+          ]),
+        ),
+      );
+      await check(
+        /cannot be typed/.test(notes['€.bmp'] || ''),
+        `€.bmp is listed with a note that its name cannot be typed (${notes['€.bmp']})`,
+      );
+      await check(
+        notes['café.pic'] === '' && notes['grün.pic'] === '' && notes.web1 === '',
+        'café.pic, grün.pic and web1 have no such note',
+      );
+      await check(
+        await newCanvas(page, 3, 2, empty, gap),
+        'N, 3, 2 makes an empty 3 x 2 canvas again',
+      );
+      await check(
+        await load(page, 'café.pic', picture, gap),
+        'L café.pic (é typed) loads the file added as café.pic',
+      );
+    },
+  ],
 
   // Paste: the first line of the text pasted is typed, its characters
   // outside code page 437 left out; Ctrl+V itself never reaches the editor
   // (its 16h would make the name one that cannot be saved).
-  await page.keyboard.press('s');
-  await page.keyboard.press('Control+V');
-  await page.evaluate(() => {
-    const data = new DataTransfer();
-    data.setData('text/plain', 'pas€ted-ü.pic\r\nsecond line');
-    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  });
-  // The text is typed as fast as the editor reads it; Enter comes after.
-  await settle(page);
-  await page.keyboard.press('Enter');
-  await settle(page);
-  await park(page);
-  await check(await waitForListed(page, 'pasted-ü.pic'),
-      `S, Ctrl+V, text pasted and Enter save under the pasted name (${(await listedFiles(page)).join(', ')})`);
+  [
+    'a pasted name saves',
+    async ({ page }) => {
+      await page.keyboard.press('s');
+      await page.keyboard.press('Control+V');
+      await page.evaluate(() => {
+        const data = new DataTransfer();
+        data.setData('text/plain', 'pas€ted-ü.pic\r\nsecond line');
+        document.dispatchEvent(
+          new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }),
+        );
+      });
+      // The text is typed as fast as the editor reads it; Enter comes after.
+      await settle(page);
+      await page.keyboard.press('Enter');
+      await settle(page);
+      await park(page);
+      await check(
+        await waitForListed(page, 'pasted-ü.pic'),
+        `S, Ctrl+V, text pasted and Enter save under the pasted name (${(await listedFiles(page)).join(', ')})`,
+      );
+    },
+  ],
 
   // Deleting a file asks first; then it leaves the list and IndexedDB.
-  await check(await waitForStored(page, 'copy1', true), 'copy1 is kept in IndexedDB');
-  const copyItem = page.locator('#file-list li', { has: page.locator('a', { hasText: /^copy1$/ }) });
-  await copyItem.locator('button.delete').click();
-  await check(await copyItem.locator('button.keep').isVisible(), 'Delete asks before it deletes');
-  await copyItem.locator('button.keep').click();
-  await check((await listedFiles(page)).includes('copy1') && await focusedId(page) === 'screen',
-      'Keep keeps copy1, and the editor has the keys again');
-  await copyItem.locator('button.delete').click();
-  await copyItem.locator('button.confirm-delete').click();
-  await check(!(await listedFiles(page)).includes('copy1'), 'a confirmed Delete takes copy1 off the list');
-  await check(await waitForStored(page, 'copy1', false), 'and out of IndexedDB');
-  await check((await storedPaths(page)).includes('/paint13/web1'), 'the other files stay in IndexedDB');
-  await check(await focusedId(page) === 'screen', 'after a delete the editor has the keys again');
+  [
+    'a file is deleted',
+    async ({ page }) => {
+      await check(await waitForStored(page, 'copy1', true), 'copy1 is kept in IndexedDB');
+      const copyItem = page.locator('#file-list li', {
+        has: page.locator('a', { hasText: /^copy1$/ }),
+      });
+      await copyItem.locator('button.delete').click();
+      await check(
+        await copyItem.locator('button.keep').isVisible(),
+        'Delete asks before it deletes',
+      );
+      await copyItem.locator('button.keep').click();
+      await check(
+        (await listedFiles(page)).includes('copy1') && (await focusedId(page)) === 'screen',
+        'Keep keeps copy1, and the editor has the keys again',
+      );
+      await copyItem.locator('button.delete').click();
+      await copyItem.locator('button.confirm-delete').click();
+      await check(
+        !(await listedFiles(page)).includes('copy1'),
+        'a confirmed Delete takes copy1 off the list',
+      );
+      await check(await waitForStored(page, 'copy1', false), 'and out of IndexedDB');
+      await check(
+        (await storedPaths(page)).includes('/paint13/web1'),
+        'the other files stay in IndexedDB',
+      );
+      await check(
+        (await focusedId(page)) === 'screen',
+        'after a delete the editor has the keys again',
+      );
+    },
+  ],
 
   // The keyboard's way to the file bar: Shift+Tab leaves the screen for the
   // file button, Esc comes back; the editor sees neither.
-  const beforeTab = await screen(page);
-  await page.keyboard.press('Shift+Tab');
-  await check(await focusedId(page) === 'add-file', 'Shift+Tab on the screen goes to the file button');
-  await page.keyboard.press('Escape');
-  await check(await focusedId(page) === 'screen', 'Esc there gives the keys back to the editor');
-  await settle(page);
-  const afterTab = await screen(page);
-  await check(!(await page.locator('#ended').isVisible()) && typeWord(afterTab) === typeWord(beforeTab),
-      'the editor took neither key (it runs, the format unchanged)');
-  // Tab from the page's first control reaches the file button too.
-  await page.locator('#help-toggle').focus();
-  let tabs = 0;
-  while (tabs < 40 && await focusedId(page) !== 'add-file') {
-    await page.keyboard.press('Tab');
-    tabs += 1;
-  }
-  await check(await focusedId(page) === 'add-file', `Tab from the top of the page reaches the file button (${tabs} presses)`);
-  await page.keyboard.press('Tab');
-  await check(await focusedId(page) === 'screen', 'and the next Tab the screen');
+  [
+    'the keyboard reaches the file bar',
+    async ({ page }) => {
+      const beforeTab = await screen(page);
+      await page.keyboard.press('Shift+Tab');
+      await check(
+        (await focusedId(page)) === 'add-file',
+        'Shift+Tab on the screen goes to the file button',
+      );
+      await page.keyboard.press('Escape');
+      await check(
+        (await focusedId(page)) === 'screen',
+        'Esc there gives the keys back to the editor',
+      );
+      await settle(page);
+      const afterTab = await screen(page);
+      await check(
+        !(await page.locator('#ended').isVisible()) &&
+          formatWord(afterTab) === formatWord(beforeTab),
+        'the editor took neither key (it runs, the format unchanged)',
+      );
+      // Tab from the page's first control reaches the file button too.
+      await page.locator('#help-toggle').focus();
+      let tabs = 0;
+      while (tabs < 40 && (await focusedId(page)) !== 'add-file') {
+        await page.keyboard.press('Tab');
+        tabs += 1;
+      }
+      await check(
+        (await focusedId(page)) === 'add-file',
+        `Tab from the top of the page reaches the file button (${tabs} presses)`,
+      );
+      await page.keyboard.press('Tab');
+      await check((await focusedId(page)) === 'screen', 'and the next Tab the screen');
+    },
+  ],
 
   // The file list grows in its own area: the screen does not move.
-  const screenAt = async () => page.evaluate(() => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    return [r.left, r.top, r.width, r.height].join(',');
-  });
-  const placed = await screenAt();
-  await page.setInputFiles('#add-file', Array.from({ length: 14 }, (_, i) =>
-      ({ name: `many${String(i).padStart(2, '0')}.pic`, mimeType: 'application/octet-stream', buffer: saved })));
-  await check(await waitForListed(page, 'many13.pic'), 'fourteen more files are listed');
-  const scroller = await page.evaluate(() => {
-    const f = document.getElementById('files');
-    return { scrolls: f.scrollHeight > f.clientHeight, overflow: getComputedStyle(f).overflowY };
-  });
-  await check(scroller.scrolls && scroller.overflow === 'auto', 'the file list scrolls in its own area');
-  await check(await screenAt() === placed, `the screen keeps its place and size (${placed})`);
-  // The legend hides on request, and stays hidden after a reload.
-  await page.locator('#help-toggle').click();
-  await check(!(await page.locator('#help').isVisible()) && await focusedId(page) === 'screen',
-      'the legend hides on request, the editor keeping the keys');
-  await page.reload();
-  firstFrames.push(await page.waitForFunction(() => window.paint13FirstFrameMs, null, { timeout: WAIT_MS })
-      .then((h) => h.jsonValue()));
-  await page.waitForFunction(() => !document.documentElement.classList.contains('starting'));
-  await check(!(await page.locator('#help').isVisible()), 'the legend is still hidden after a reload');
-  await check(await screenAt() === placed, 'and the screen where it was');
-  await page.locator('#help-toggle').click();
-  await check(await page.locator('#help').isVisible(), 'the legend shows again on request');
+  [
+    'the file list grows beside the screen',
+    async (d) => {
+      const { page, saved } = d;
+      d.placed = await screenPlace(page);
+      await page.setInputFiles(
+        '#add-file',
+        Array.from({ length: 14 }, (_, i) => ({
+          name: `many${String(i).padStart(2, '0')}.pic`,
+          mimeType: 'application/octet-stream',
+          buffer: saved,
+        })),
+      );
+      await check(await waitForListed(page, 'many13.pic'), 'fourteen more files are listed');
+      const scroller = await page.evaluate(() => {
+        const f = document.getElementById('files');
+        return {
+          scrolls: f.scrollHeight > f.clientHeight,
+          overflow: getComputedStyle(f).overflowY,
+        };
+      });
+      await check(
+        scroller.scrolls && scroller.overflow === 'auto',
+        'the file list scrolls in its own area',
+      );
+      await check(
+        (await screenPlace(page)) === d.placed,
+        `the screen keeps its place and size (${d.placed})`,
+      );
+    },
+  ],
 
-  // Idle: the editor waits in its loop.
-  await park(page);
-  await page.waitForTimeout(1000);
-  const idle = await measureIdle(page, 10);
+  // The legend hides on request, and stays hidden after a reload.
+  [
+    'the legend hides and stays hidden',
+    async ({ page, placed }) => {
+      await page.locator('#help-toggle').click();
+      await check(
+        !(await page.locator('#help').isVisible()) && (await focusedId(page)) === 'screen',
+        'the legend hides on request, the editor keeping the keys',
+      );
+      await page.reload();
+      await waitForFirstFrame(page);
+      await page.waitForFunction(() => !document.documentElement.classList.contains('starting'));
+      await check(
+        !(await page.locator('#help').isVisible()),
+        'the legend is still hidden after a reload',
+      );
+      await check((await screenPlace(page)) === placed, 'and the screen where it was');
+      await page.locator('#help-toggle').click();
+      await check(await page.locator('#help').isVisible(), 'the legend shows again on request');
+    },
+  ],
+
+  // Idle: the editor waits in its loop (its CPU use is reported, not checked).
+  [
+    'the editor idles',
+    async ({ page }) => {
+      await park(page);
+      await page.waitForTimeout(1000);
+      const idle = await measureIdle(page, 10);
+      console.log(
+        `web_e2e: idle over ${idle.wall.toFixed(1)} s: renderer main thread busy ${(100 * idle.mainThread).toFixed(2)} %, ` +
+          `all browser processes ${(100 * idle.processes).toFixed(2)} % of one core`,
+      );
+    },
+  ],
 
   // Esc ends the editor; a normal end leaves nothing on the text screen.
-  await page.keyboard.press('Escape');
-  await check(await waitForEnded(page) &&
-      (await page.locator('#ended').innerText()).includes('The editor has ended') &&
-      !(await page.locator('#console-text').isVisible()),
-      'Esc ends the editor and the page says so');
-  await check(await page.locator('#restart').isVisible(), 'and offers to start it again');
+  [
+    'Esc ends the editor',
+    async ({ page }) => {
+      await page.keyboard.press('Escape');
+      await check(
+        (await waitForEnded(page)) &&
+          (await page.locator('#ended').innerText()).includes('The editor has ended') &&
+          !(await page.locator('#console-text').isVisible()),
+        'Esc ends the editor and the page says so',
+      );
+      await check(await page.locator('#restart').isVisible(), 'and offers to start it again');
+    },
+  ],
 
-  const own = /^\/(index\.html|paint13_page\.js|paint13\.js|paint13\.wasm|manifest\.webmanifest|service_worker\.js|icon-(maskable-)?(192|512)\.png)$/;
-  const outside = served.log.map((r) => r.name).filter((n) => !own.test(n));
-  await check(outside.length === 0, `the page asks for nothing but its own files${outside.length ? ': ' + outside.join(', ') : ''}`);
-
-  console.log(`web_e2e: first frame ${firstFrames.map((ms) => ms.toFixed(0)).join(', ')} ms after the page began to load (first visit, reloads)`);
-  console.log(`web_e2e: idle over ${idle.wall.toFixed(1)} s: renderer main thread busy ${(100 * idle.mainThread).toFixed(2)} %, ` +
-      `all browser processes ${(100 * idle.processes).toFixed(2)} % of one core`);
-  await context.close();
-}
+  [
+    'the page asks for nothing else',
+    async ({ context, served }) => {
+      const own =
+        /^\/(index\.html|paint13_page\.js|paint13\.js|paint13\.wasm|manifest\.webmanifest|service_worker\.js|icon-(maskable-)?(192|512)\.png)$/;
+      const outside = served.log.map((r) => r.name).filter((n) => !own.test(n));
+      await check(
+        outside.length === 0,
+        `the page asks for nothing but its own files${outside.length ? ': ' + outside.join(', ') : ''}`,
+      );
+      await context.close();
+    },
+  ],
+];
 
 // A phone held upright: touch alone, the on-page keys and the text field
 // of the on-screen keyboard.
 async function touchSession(browser, url) {
   const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    hasTouch: true,
+    isMobile: true,
   });
   const page = await newPage(context);
   const cdp = await context.newCDPSession(page);
@@ -875,14 +1306,19 @@ async function touchSession(browser, url) {
     const box = (id) => document.getElementById(id).getBoundingClientRect();
     return { screen: box('screen'), keys: box('keys'), panel: box('panel') };
   });
-  await check(placed.keys.top >= placed.screen.bottom && placed.panel.top >= placed.keys.bottom,
-      'held upright, the keys and then the file list come below the screen');
+  await check(
+    placed.keys.top >= placed.screen.bottom && placed.panel.top >= placed.keys.bottom,
+    'held upright, the keys and then the file list come below the screen',
+  );
   const layout = await deviceLayout(page);
-  await check(whole(layout.width / 320) && layout.height === 200 * layout.width / 320 &&
+  await check(
+    whole(layout.width / 320) &&
+      layout.height === (200 * layout.width) / 320 &&
       320 * (layout.scale + 1) > layout.areaWidth,
-      `the screen is as wide as a whole scale allows (${layout.width} x ${layout.height} device pixels in ${layout.areaWidth})`);
+    `the screen is as wide as a whole scale allows (${layout.width} x ${layout.height} device pixels in ${layout.areaWidth})`,
+  );
 
-  await park(page);  // the editor's pointer off the cells, where the mouse would leave it
+  await park(page); // the editor's pointer off the cells, where the mouse would leave it
   const s = await screen(page);
   const empty = s.at(0, 0);
   const gap = s.at(3, 3);
@@ -895,12 +1331,19 @@ async function touchSession(browser, url) {
   await page.touchscreen.tap(tx, ty);
   await settle(page);
   const row = 5;
-  await touchDrag(page, cdp, [2, 3, 4, 5, 6].map((cx) => [CELL * cx + 1, CELL * row + 1]));
-  await park(page);  // the pointer off the cells
+  await touchDrag(
+    page,
+    cdp,
+    [2, 3, 4, 5, 6].map((cx) => [CELL * cx + 1, CELL * row + 1]),
+  );
+  await park(page); // the pointer off the cells
   const painted = grid(20, 20, empty);
   for (let cx = 2; cx <= 6; cx++) painted[row][cx] = p;
   let differs = await waitForPicture(page, painted, gap);
-  await check(differs === '', `a tap on a swatch and a finger dragged across five cells paint those five, and nothing else${differs ? ' (' + differs + ')' : ''}`);
+  await check(
+    differs === '',
+    `a tap on a swatch and a finger dragged across five cells paint those five, and nothing else${differs ? ' (' + differs + ')' : ''}`,
+  );
 
   // A tap on a cell paints it as a click does.
   const [cx9, cy9] = await pagePoint(page, CELL * 9 + 1, CELL * 2 + 1);
@@ -914,13 +1357,21 @@ async function touchSession(browser, url) {
   // N on the page's keys opens the prompt: the text field takes the
   // on-screen keyboard's typing and hands it to the editor.
   await tapKey(page, 'N');
-  await check(await page.evaluate(() => document.body.classList.contains('prompt-open')),
-      'the page knows that the size prompt is open');
-  await check(await focusedId(page) === 'type-field', 'the text field has the focus (the on-screen keyboard rises)');
+  await check(
+    await page.evaluate(() => document.body.classList.contains('prompt-open')),
+    'the page knows that the size prompt is open',
+  );
+  await check(
+    (await focusedId(page)) === 'type-field',
+    'the text field has the focus (the on-screen keyboard rises)',
+  );
   await page.keyboard.insertText('7');
   await settle(page);
   await tapKey(page, 'Enter');
-  await check(await focusedId(page) === 'type-field', 'a tap on the page\'s Enter leaves the focus in the field');
+  await check(
+    (await focusedId(page)) === 'type-field',
+    "a tap on the page's Enter leaves the focus in the field",
+  );
   await page.keyboard.insertText('35');
   await settle(page);
   // An on-screen keyboard's Backspace: the field loses a character.
@@ -933,9 +1384,15 @@ async function touchSession(browser, url) {
   await tapKey(page, 'Enter');
   await park(page);
   differs = await waitForPicture(page, grid(7, 3, empty), gap);
-  await check(differs === '', `typed 7, Enter, 35, Backspace, Enter: an empty 7 x 3 canvas${differs ? ' (' + differs + ')' : ''}`);
-  await check(!(await page.evaluate(() => document.body.classList.contains('prompt-open'))) &&
-      await focusedId(page) === 'screen', 'the prompt closed, the screen has the focus again');
+  await check(
+    differs === '',
+    `typed 7, Enter, 35, Backspace, Enter: an empty 7 x 3 canvas${differs ? ' (' + differs + ')' : ''}`,
+  );
+  await check(
+    !(await page.evaluate(() => document.body.classList.contains('prompt-open'))) &&
+      (await focusedId(page)) === 'screen',
+    'the prompt closed, the screen has the focus again',
+  );
 
   // S, and a name that the keyboard composes and corrects as it goes
   // ("te" becomes "ta") before it commits it.
@@ -943,20 +1400,34 @@ async function touchSession(browser, url) {
   await page.evaluate(() => {
     const f = document.getElementById('type-field');
     const base = f.value;
-    for (const [text, composing] of [['t', true], ['te', true], ['ta', true], ['ta', false]]) {
+    for (const [text, composing] of [
+      ['t', true],
+      ['te', true],
+      ['ta', true],
+      ['ta', false],
+    ]) {
       f.value = base + text;
-      f.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', isComposing: composing, bubbles: true }));
+      f.dispatchEvent(
+        new InputEvent('input', {
+          inputType: 'insertCompositionText',
+          isComposing: composing,
+          bubbles: true,
+        }),
+      );
     }
     f.dispatchEvent(new CompositionEvent('compositionend', { data: 'ta', bubbles: true }));
   });
   await page.keyboard.insertText('1');
   await tapKey(page, 'Enter');
-  await check(await waitForListed(page, 'ta1'), 'the name composed on the on-screen keyboard saves ta1');
+  await check(
+    await waitForListed(page, 'ta1'),
+    'the name composed on the on-screen keyboard saves ta1',
+  );
 
   // Esc on the page's keys ends the editor (through port 60h, as the key does).
   await park(page);
   await tapKey(page, 'Esc');
-  await check(await waitForEnded(page), 'Esc on the page\'s keys ends the editor');
+  await check(await waitForEnded(page), "Esc on the page's keys ends the editor");
   await context.close();
 }
 
@@ -970,25 +1441,43 @@ async function scaleSession(browser, url) {
     // Under the test's emulation of a change, Chromium places boxes on
     // 1/64 CSS pixel: a few hundredths of a device pixel off.
     const near = (v) => Math.abs(v - Math.round(v)) < (screenshot ? 0.01 : 0.05);
-    const box = screenshot ? l.boxWidth === 320 * Math.round(s) && l.boxHeight === 200 * Math.round(s) : true;
-    await check(Math.abs(l.ratio - ratio) < 1e-6 && near(l.left) && near(l.top) && near(s) &&
-        Math.abs(l.height - 200 * s) < 0.05 && box && l.scale === Math.round(s),
-        `${how} at ${ratio * 100} %: the screen is ${Math.round(l.width)} x ${Math.round(l.height)} device pixels, ` +
-        `${s.toFixed(2)} times 320 x 200, on whole device pixels (${l.left.toFixed(2)}, ${l.top.toFixed(2)})`);
-    await check(320 * (Math.round(s) + 1) > l.areaWidth || 200 * (Math.round(s) + 1) > l.areaHeight,
-        `${how} at ${ratio * 100} %: scale ${Math.round(s)} is the largest that fits ${l.areaWidth} x ${l.areaHeight}`);
+    const box = screenshot
+      ? l.boxWidth === 320 * Math.round(s) && l.boxHeight === 200 * Math.round(s)
+      : true;
+    await check(
+      Math.abs(l.ratio - ratio) < 1e-6 &&
+        near(l.left) &&
+        near(l.top) &&
+        near(s) &&
+        Math.abs(l.height - 200 * s) < 0.05 &&
+        box &&
+        l.scale === Math.round(s),
+      `${how} at ${ratio * 100} %: the screen is ${Math.round(l.width)} x ${Math.round(l.height)} device pixels, ` +
+        `${s.toFixed(2)} times 320 x 200, on whole device pixels (${l.left.toFixed(2)}, ${l.top.toFixed(2)})`,
+    );
+    await check(
+      320 * (Math.round(s) + 1) > l.areaWidth || 200 * (Math.round(s) + 1) > l.areaHeight,
+      `${how} at ${ratio * 100} %: scale ${Math.round(s)} is the largest that fits ${l.areaWidth} x ${l.areaHeight}`,
+    );
     if (screenshot) {
       const squares = await squaresInScreenshot(page, l);
-      await check(squares.wrong === 0,
-          `${how} at ${ratio * 100} %: in a screenshot every frame pixel is a ${Math.round(s)} x ${Math.round(s)} ` +
-          `square of its colour${squares.wrong ? ` (${squares.wrong} are not, the first at ${squares.first})` : ''}`);
+      await check(
+        squares.wrong === 0,
+        `${how} at ${ratio * 100} %: in a screenshot every frame pixel is a ${Math.round(s)} x ${Math.round(s)} ` +
+          `square of its colour${squares.wrong ? ` (${squares.wrong} are not, the first at ${squares.first})` : ''}`,
+      );
     }
     report.push(`${how} ${ratio}: ${Math.round(s)}`);
   };
   // The browser's own device scale factor, as a screen at that scale gives it.
   for (const ratio of [1, 1.25, 1.5, 2]) {
     const scaled = await chromium.launch({
-      ...launchOptions, args: [...launchOptions.args, `--force-device-scale-factor=${ratio}`, '--window-size=1100,760'],
+      ...launchOptions,
+      args: [
+        ...launchOptions.args,
+        `--force-device-scale-factor=${ratio}`,
+        '--window-size=1100,760',
+      ],
     });
     try {
       const context = await scaled.newContext({ viewport: null });
@@ -1002,7 +1491,10 @@ async function scaleSession(browser, url) {
   }
   // The factor changes while the page is open (as with the browser's zoom,
   // which also resizes the viewport): the page lays the screen out anew.
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, deviceScaleFactor: 1 });
+  const context = await browser.newContext({
+    viewport: { width: 1100, height: 760 },
+    deviceScaleFactor: 1,
+  });
   const page = await newPage(context);
   await openPage(page, url);
   await park(page);
@@ -1010,7 +1502,12 @@ async function scaleSession(browser, url) {
   let width = 1100;
   for (const ratio of [1.5, 1.25, 2]) {
     width += 1;
-    await cdp.send('Emulation.setDeviceMetricsOverride', { width, height: 760, deviceScaleFactor: ratio, mobile: false });
+    await cdp.send('Emulation.setDeviceMetricsOverride', {
+      width,
+      height: 760,
+      deviceScaleFactor: ratio,
+      mobile: false,
+    });
     await page.waitForFunction((r) => window.devicePixelRatio === r, ratio);
     await page.waitForTimeout(100);
     await settle(page);
@@ -1026,23 +1523,39 @@ async function endMessageSession(browser, url) {
   const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
   const page = await newPage(context);
   await openPage(page, url);
-  await page.setInputFiles('#add-file', { name: 'wide.bmp', mimeType: 'image/bmp', buffer: bmpBytes(32767) });
-  await check(await waitForListed(page, 'wide.bmp'), `a BMP 32767 x 1 (${bmpBytes(32767).length} bytes) is listed`);
-  await page.keyboard.press('Tab');  // to BMP
+  await page.setInputFiles('#add-file', {
+    name: 'wide.bmp',
+    mimeType: 'image/bmp',
+    buffer: bmpBytes(32767),
+  });
+  await check(
+    await waitForListed(page, 'wide.bmp'),
+    `a BMP 32767 x 1 (${bmpBytes(32767).length} bytes) is listed`,
+  );
+  await page.keyboard.press('Tab'); // to BMP
   await settle(page);
   await page.keyboard.press('l');
   await typeLine(page, 'wide.bmp');
   const ended = await waitForEnded(page);
   const text = ended ? await page.locator('#console-text').innerText() : '';
-  await check(ended && text.includes('Sorry, not enough memory to make 32767 * 1 image'),
-      `loading it ends the editor with its message (${JSON.stringify(text)})`);
-  await check(await page.evaluate(() => window.paint13ExitStatus) === 1, 'with exit status 1');
+  await check(
+    ended && text.includes('Sorry, not enough memory to make 32767 * 1 image'),
+    `loading it ends the editor with its message (${JSON.stringify(text)})`,
+  );
+  await check((await page.evaluate(() => window.paint13ExitStatus)) === 1, 'with exit status 1');
   await page.locator('#restart').click();
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined &&
-      !document.getElementById('ended').offsetParent, null, { timeout: WAIT_MS });
+  await page.waitForFunction(
+    () =>
+      window.paint13FirstFrameMs !== undefined && !document.getElementById('ended').offsetParent,
+    null,
+    { timeout: WAIT_MS },
+  );
   await park(page);
   const s = await screen(page);
-  await check(showsPicture(s, grid(20, 20, s.at(0, 0)), s.at(3, 3)), 'Start it again starts the editor afresh');
+  await check(
+    showsPicture(s, grid(20, 20, s.at(0, 0)), s.at(3, 3)),
+    'Start it again starts the editor afresh',
+  );
   await context.close();
 }
 
@@ -1053,7 +1566,8 @@ async function offlineSession(browser, url) {
   // incognito context, which is what a new context is.
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'paint13-web-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
-    ...launchOptions, viewport: { width: 1100, height: 760 },
+    ...launchOptions,
+    viewport: { width: 1100, height: 760 },
   });
   const page = await newPage(context);
   const before = served.log.length;
@@ -1064,36 +1578,55 @@ async function offlineSession(browser, url) {
     const cache = await caches.open(names[0]);
     return { names, urls: (await cache.keys()).map((r) => new URL(r.url).pathname) };
   });
-  const wanted = ['/', '/paint13_page.js', '/paint13.js', '/paint13.wasm', '/manifest.webmanifest',
-                  '/icon-192.png', '/icon-512.png', '/icon-maskable-192.png', '/icon-maskable-512.png'];
-  await check(workerCache.names.length === 1 && wanted.every((u) => workerCache.urls.includes(u)),
-      `the service worker keeps the page in one cache (${workerCache.names.join(', ')}: ${workerCache.urls.join(' ')})`);
+  const wanted = [
+    '/',
+    '/paint13_page.js',
+    '/paint13.js',
+    '/paint13.wasm',
+    '/manifest.webmanifest',
+    '/icon-192.png',
+    '/icon-512.png',
+    '/icon-maskable-192.png',
+    '/icon-maskable-512.png',
+  ];
+  await check(
+    workerCache.names.length === 1 && wanted.every((u) => workerCache.urls.includes(u)),
+    `the service worker keeps the page in one cache (${workerCache.names.join(', ')}: ${workerCache.urls.join(' ')})`,
+  );
   // What the page had fetched by its first frame (the browser's resource
   // timing), and everything the first visit asked of the server, the
   // worker's copies included.
   await page.waitForTimeout(500);
   const early = await page.evaluate(() => {
     const entries = [performance.getEntriesByType('navigation')[0]]
-        .concat(performance.getEntriesByType('resource'))
-        .filter((e) => e.responseEnd <= window.paint13FirstFrameMs);
+      .concat(performance.getEntriesByType('resource'))
+      .filter((e) => e.responseEnd <= window.paint13FirstFrameMs);
     return entries.map((e) => ({ name: new URL(e.name).pathname, bytes: e.encodedBodySize }));
   });
   const firstVisit = served.log.slice(before);
   const bytes = (list) => list.reduce((sum, r) => sum + r.bytes, 0);
-  const gzipped = (list) => list.reduce((sum, r) => {
-    const name = r.name.endsWith('/') ? r.name + 'index.html' : r.name;
-    const file = path.join(pageFolder, name);
-    return fs.existsSync(file) ? sum + zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length : sum;
-  }, 0);
-  console.log(`web_e2e: transfer size of a first visit: ${bytes(early)} bytes up to the first frame ` +
+  const gzipped = (list) =>
+    list.reduce((sum, r) => {
+      const name = r.name.endsWith('/') ? r.name + 'index.html' : r.name;
+      const file = path.join(pageFolder, name);
+      return fs.existsSync(file)
+        ? sum + zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length
+        : sum;
+    }, 0);
+  console.log(
+    `web_e2e: transfer size of a first visit: ${bytes(early)} bytes up to the first frame ` +
       `(${early.map((r) => r.name).join(' ')}; ${gzipped(early)} bytes if served gzipped); ` +
       `${bytes(firstVisit)} bytes in ${firstVisit.length} requests in all, with the manifest, the icons, ` +
-      `the service worker and its copies`);
+      `the service worker and its copies`,
+  );
 
   // Installable: Chromium finds nothing missing, and the manifest's icons.
   const cdp = await context.newCDPSession(page);
   const errors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors;
-  await check(errors.length === 0, `Chromium finds the page installable${errors.length ? ': ' + JSON.stringify(errors) : ''}`);
+  await check(
+    errors.length === 0,
+    `Chromium finds the page installable${errors.length ? ': ' + JSON.stringify(errors) : ''}`,
+  );
   const manifest = await page.evaluate(async () => {
     const m = await (await fetch('manifest.webmanifest')).json();
     const sizes = [];
@@ -1105,17 +1638,24 @@ async function offlineSession(browser, url) {
     }
     return { name: m.name, display: m.display, sizes };
   });
-  await check(manifest.name === 'paint13' && manifest.display === 'standalone' &&
-      ['any 192x192 192x192', 'any 512x512 512x512', 'maskable 192x192 192x192', 'maskable 512x512 512x512']
-          .every((e) => manifest.sizes.includes(e)),
-      `the manifest names the app and its icons at 192 and 512, maskable too (${manifest.sizes.join('; ')})`);
+  await check(
+    manifest.name === 'paint13' &&
+      manifest.display === 'standalone' &&
+      [
+        'any 192x192 192x192',
+        'any 512x512 512x512',
+        'maskable 192x192 192x192',
+        'maskable 512x512 512x512',
+      ].every((e) => manifest.sizes.includes(e)),
+    `the manifest names the app and its icons at 192 and 512, maskable too (${manifest.sizes.join('; ')})`,
+  );
 
   // Offline: the server answers nothing and the browser has no network.
   served.offline = true;
   served.refused = [];
   await context.setOffline(true);
   await page.reload();
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
+  await waitForFirstFrame(page);
   await park(page);
   let s = await screen(page);
   const empty = s.at(0, 0);
@@ -1131,7 +1671,10 @@ async function offlineSession(browser, url) {
   await check(await waitForScreen(page, (sc) => showsPicture(sc, painted, gap)), 'and it paints');
   // (The browser's own look for a newer service worker may try the server.)
   const asked = served.refused.filter((n) => n !== '/service_worker.js');
-  await check(asked.length === 0, `with nothing of the page asked of the server${asked.length ? ': ' + asked.join(', ') : ''}`);
+  await check(
+    asked.length === 0,
+    `with nothing of the page asked of the server${asked.length ? ': ' + asked.join(', ') : ''}`,
+  );
   await context.setOffline(false);
   served.offline = false;
 
@@ -1139,7 +1682,7 @@ async function offlineSession(browser, url) {
   // takes over with a cache of its own, the old one removed.
   served.workerBuild = 'nextbuild';
   await page.reload();
-  await page.waitForFunction(() => window.paint13FirstFrameMs !== undefined, null, { timeout: WAIT_MS });
+  await waitForFirstFrame(page);
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()));
   let names = [];
   const deadline = Date.now() + WAIT_MS;
@@ -1148,18 +1691,56 @@ async function offlineSession(browser, url) {
     if (names.length === 1 && names[0] === 'paint13-nextbuild') break;
     await page.waitForTimeout(100);
   }
-  await check(names.length === 1 && names[0] === 'paint13-nextbuild',
-      `a new build's worker replaces the cache (${names.join(', ')})`);
+  await check(
+    names.length === 1 && names[0] === 'paint13-nextbuild',
+    `a new build's worker replaces the cache (${names.join(', ')})`,
+  );
   served.workerBuild = null;
   await context.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
-// The time to the first frame against a minimal canvas page
-// (first_frame.mjs), reported.
-async function firstFrameSession(browser, url) {
-  const m = await measureFirstFrames(browser, url, url + 'minimal_canvas.html', 7);
-  for (const line of describeFirstFrames(m)) console.log(`web_e2e: ${line}`);
+// --- The parts --------------------------------------------------------------
+
+// Each part is a list of named steps, run in order on what they share; a
+// failed check names its part and step, and a step that throws ends its
+// part (the steps after it depend on where it left the page).
+// A part of one step: a session with a page of its own.
+const alone = (step, session) => [[step, ({ browser, url }) => session(browser, url)]];
+const parts = new Map([
+  ['desktop', desktopSteps],
+  ['touch', alone('a phone held upright', touchSession)],
+  ['scales', alone('whole device pixels at each scale', scaleSession)],
+  ['end', alone('the editor ends with its message', endMessageSession)],
+  ['offline', alone('installable, and offline after one visit', offlineSession)],
+]);
+
+// WEB_TEST_ONLY names some of the parts (desktop, touch, scales, end,
+// offline; several with commas or spaces) to run those alone.
+const only = (process.env.WEB_TEST_ONLY || '').split(/[ ,]+/).filter(Boolean);
+const unknown = only.filter((name) => !parts.has(name));
+if (unknown.length > 0) {
+  console.error(
+    `web_e2e: no part named ${unknown.join(', ')} (WEB_TEST_ONLY); the parts are ${[...parts.keys()].join(', ')}`,
+  );
+  process.exit(2);
+}
+
+async function runPart(name, steps, shared) {
+  const state = { ...shared };
+  for (let i = 0; i < steps.length; i++) {
+    const [stepName, step] = steps[i];
+    currentStep = `${name}: ${stepName}`;
+    console.log(`-- ${currentStep}`);
+    try {
+      await step(state);
+    } catch (e) {
+      await check(false, `the step ran to its end (${e && e.stack ? e.stack : e})`);
+      notRun.push(...steps.slice(i + 1).map(([n]) => `${name}: ${n}`));
+      break;
+    }
+  }
+  currentStep = '';
 }
 
 const served = await servePage(pageFolder);
@@ -1167,27 +1748,28 @@ const url = served.url;
 const launchOptions = {
   executablePath: chromiumPath,
   headless: true,
-  args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'],
+  args: [
+    '--headless',
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--force-color-profile=srgb',
+  ],
 };
 const browser = await chromium.launch(launchOptions);
-// WEB_TEST_ONLY names some of the sessions (desktop, touch, scales, end,
-// offline, first-frame) to run those alone.
-const only = (process.env.WEB_TEST_ONLY || '').split(/[ ,]+/).filter(Boolean);
-const sessions = [['desktop', desktopSession], ['touch', touchSession], ['scales', scaleSession],
-                  ['end', endMessageSession], ['offline', offlineSession], ['first-frame', firstFrameSession]];
 try {
-  for (const [name, session] of sessions) {
+  for (const [name, steps] of parts) {
     if (only.length > 0 && !only.includes(name)) continue;
-    try {
-      await session(browser, url);
-    } catch (e) {
-      await check(false, `the ${name} session ran to its end (${e && e.stack ? e.stack : e})`);
-    }
+    await runPart(name, steps, { browser, url, served });
   }
 } finally {
   await browser.close();
   served.server.close();
 }
+if (failedSteps.length > 0) console.log(`failed steps: ${failedSteps.join('; ')}`);
+if (notRun.length > 0) console.log(`steps not run: ${notRun.join('; ')}`);
 console.log(`${passed} passed, ${failed} failed`);
+if (passed + failed === 0) console.log('web_e2e: FAIL no check ran');
 process.exit(failed === 0 && passed > 0 ? 0 : 1);

@@ -9,29 +9,37 @@
 
 #include "frontends/sdl/sdl_frontend.h"
 #include "platform/frontend.h"
-#include "platform/machine.h"
+#include "support/editor_fixture.h"
 
 namespace pc::window {
 
 // Opens `front` at scale 2 (a 640 x 400 window that the frame fills) on a
-// machine just reset, installs it as the machine's front end and drops the
-// events SDL made while opening it. Call with ASSERT_NO_FATAL_FAILURE.
-inline void OpenDummyWindow(SdlFrontend& front) {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  reset_machine();
-  WindowOptions options;
-  options.scale = 2;
-  std::string error;
-  ASSERT_TRUE(front.open(options, error)) << error;
-  set_frontend(&front);
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-}
+// machine just reset (and whatever else `setup` asks), installs it as the
+// machine's front end and drops the events SDL made while opening it; at
+// the end uninstalls it and closes its window.
+class DummyWindowTest : public test_support::EditorFixture {
+ protected:
+  explicit DummyWindowTest(
+      test_support::EditorSetup setup = {.machine = test_support::EditorSetup::kReset})
+      : EditorFixture(setup) {}
+  void SetUp() override {
+    EditorFixture::SetUp();
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    WindowOptions options;
+    options.scale = 2;
+    std::string error;
+    ASSERT_TRUE(front.open(options, error)) << error;
+    set_frontend(&front);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    set_frontend(nullptr);
+    front.exiting(0);
+    EditorFixture::TearDown();
+  }
 
-// Uninstalls `front` and closes its window.
-inline void CloseDummyWindow(SdlFrontend& front) {
-  set_frontend(nullptr);
-  front.exiting(0);
-}
+  SdlFrontend front;
+};
 
 }  // namespace pc::window

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace pc::window {
 namespace {
 
@@ -20,16 +22,14 @@ std::string OnDisk(const fs::path& p) {
 }
 
 TEST(SessionFile, EveryLineIsOnDiskAsSoonAsItIsWritten) {
-  const fs::path path =
-      fs::temp_directory_path() /
-      ("paint13_session_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const test_support::TempFolder folder("paint13_session_file");
+  const fs::path path = folder / "session.script";
   std::string error;
   auto recorder = record_session_to(path.string(), error);
   ASSERT_NE(recorder, nullptr) << error;
   EXPECT_TRUE(OnDisk(path).starts_with("# paint13 session")) << "the heading is there at once";
   recorder->note("one more");
   EXPECT_TRUE(OnDisk(path).ends_with("# one more\n")) << OnDisk(path);
-  fs::remove(path);
 }
 
 TEST(SessionFile, AFileThatCannotBeMadeIsRefusedWithTheReason) {

@@ -15,6 +15,7 @@
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 
 namespace pc::window {
 namespace {
@@ -26,8 +27,10 @@ struct PasteChord {
 
 std::ostream& operator<<(std::ostream& out, const PasteChord& c) { return out << c.name; }
 
-class WindowOnX11 : public ::testing::TestWithParam<PasteChord> {
+class WindowOnX11 : public test_support::EditorFixture,
+                    public ::testing::WithParamInterface<PasteChord> {
  protected:
+  WindowOnX11() : EditorFixture({.machine = test_support::EditorSetup::kReset}) {}
   void SetUp() override {
     const char* display = std::getenv("PAINT13_X11_TEST_DISPLAY");
     if (display == nullptr || *display == '\0') {
@@ -36,7 +39,7 @@ class WindowOnX11 : public ::testing::TestWithParam<PasteChord> {
     ::setenv("DISPLAY", display, 1);
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
-    reset_machine();
+    EditorFixture::SetUp();
     WindowOptions options;
     options.scale = 2;
     std::string error;
@@ -47,6 +50,7 @@ class WindowOnX11 : public ::testing::TestWithParam<PasteChord> {
   void TearDown() override {
     set_frontend(nullptr);
     if (opened_) front.exiting(0);
+    EditorFixture::TearDown();
   }
 
   SdlFrontend front;

@@ -7,7 +7,6 @@
 // editor's layout, and once by the real editor.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +26,7 @@
 #include "platform/mouse_driver.h"
 #include "support/prompt_screens.h"
 #include "support/screen_diff.h"
+#include "support/temp_folder.h"
 #include "window/dummy_window.h"
 
 namespace pc::window {
@@ -47,28 +47,14 @@ constexpr std::uint16_t kEnter = 0x1C0D;
 constexpr std::uint16_t kL = 0x266C;
 
 // A scratch folder that is the working folder while it lives.
-class WorkingFolder {
+class WorkingFolder : public test_support::TempFolder {
  public:
-  WorkingFolder() : old_(fs::current_path()) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("paint13_desktop_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    fs::current_path(path_);
-  }
-  ~WorkingFolder() {
-    fs::current_path(old_);
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  WorkingFolder(const WorkingFolder&) = delete;
-  WorkingFolder& operator=(const WorkingFolder&) = delete;
+  WorkingFolder() : TempFolder("paint13_desktop") { Enter(); }
 
   // Makes a file (or with a final '/', a folder) and gives its full path
   // (without a final '/', as a drop names a folder).
   std::string make(const std::string& name, const std::string& content = "1\r\n1\r\n0  \r\n") {
-    const fs::path path = path_ / name;
+    const fs::path path = *this / name;
     if (name.back() == '/') {
       fs::create_directories(path);
     } else {
@@ -79,17 +65,10 @@ class WorkingFolder {
     if (full.back() == '/') full.pop_back();
     return full;
   }
-
- private:
-  fs::path old_;
-  fs::path path_;
 };
 
-class WindowDesktop : public ::testing::Test {
+class WindowDesktop : public DummyWindowTest {
  protected:
-  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenDummyWindow(front)); }
-  void TearDown() override { CloseDummyWindow(front); }
-
   static void Show(const Screen& screen) {
     machine().mode = VideoMode::Vga256;
     std::copy(screen.begin(), screen.end(), machine().vram.begin());
@@ -160,8 +139,6 @@ class WindowDesktop : public ::testing::Test {
   static std::string Opening(const std::string& typed, bool tab) {
     return (tab ? "\t" : "") + std::string("l") + typed + "\r";
   }
-
-  SdlFrontend front;
 };
 
 struct DropCase {

@@ -17,11 +17,8 @@
 namespace pc::window {
 namespace {
 
-class WindowFrontend : public ::testing::Test {
+class WindowFrontend : public DummyWindowTest {
  protected:
-  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenDummyWindow(front)); }
-  void TearDown() override { CloseDummyWindow(front); }
-
   static void key(Uint32 type, SDL_Scancode code, SDL_Keycode sym, Uint16 mods = KMOD_NONE,
                   Uint8 repeat = 0) {
     SDL_Event e{};
@@ -67,8 +64,6 @@ class WindowFrontend : public ::testing::Test {
     mouse_status(x, y, b);
     return {x, y, b};
   }
-
-  SdlFrontend front;
 };
 
 TEST_F(WindowFrontend, SendsMakeAndBreakCodesToPort60) {

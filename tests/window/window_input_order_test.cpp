@@ -29,27 +29,16 @@ namespace fs = std::filesystem;
 using test_support::CanvasModel;
 using test_support::ExpectedEditorScreen;
 
-constexpr int kScale = 2;  // as OpenDummyWindow opens it: 640 x 400, the frame fills it
+constexpr int kScale = 2;  // as DummyWindowTest opens it: 640 x 400, the frame fills it
 
-class WindowInputOrder : public ::testing::Test {
+// The editor's files and screenshots go to the working folder, a scratch
+// folder here.
+class WindowInputOrder : public DummyWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(OpenDummyWindow(front_));
-    dir_ = fs::temp_directory_path() /
-           ("paint13_window_order_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-    CloseDummyWindow(front_);
-    delete Paint;
-    Paint = nullptr;
-  }
+  WindowInputOrder()
+      : DummyWindowTest({.machine = test_support::EditorSetup::kReset,
+                         .folder = "paint13_window_order",
+                         .work_in_folder = true}) {}
 
   // SDL events at frame pixel (x, y): the middle of its 2 x 2 window pixels.
   static void motion(int x, int y) {
@@ -102,10 +91,6 @@ class WindowInputOrder : public ::testing::Test {
     };
     return model;
   }
-
-  SdlFrontend front_;
-  fs::path dir_;
-  fs::path old_dir_;
 };
 
 TEST_F(WindowInputOrder, APickAndAPaintInOneFrameGiveThePickThenThePaint) {
@@ -143,8 +128,8 @@ TEST_F(WindowInputOrder, AClickOnSaveAndTheNameTypedAtOnceSaveUnderThatName) {
   key(SDL_SCANCODE_RETURN, SDLK_RETURN, nullptr);
   type_e();
   EXPECT_EQ(editor::main(), 0);
-  ASSERT_TRUE(fs::exists(dir_ / "x.pic")) << "the name went to the prompt the click opened";
-  std::FILE* f = std::fopen((dir_ / "x.pic").string().c_str(), "rb");
+  ASSERT_TRUE(fs::exists(folder() / "x.pic")) << "the name went to the prompt the click opened";
+  std::FILE* f = std::fopen((folder() / "x.pic").string().c_str(), "rb");
   ASSERT_NE(f, nullptr);
   int w = 0;
   int h = 0;
@@ -174,8 +159,8 @@ TEST_F(WindowInputOrder, CtrlF5WritesBothScreenshotsAndNeverReachesTheProgram) {
   EXPECT_EQ(inportb(0x60), 0x1D) << "Ctrl is the program's; F5 (3Fh) is not";
   EXPECT_EQ(inportb(0x60), 0x1D);
   EXPECT_EQ(bioskey(1), 0) << "no key word";
-  EXPECT_TRUE(fs::exists(dir_ / "paint13-0001.png"));
-  EXPECT_TRUE(fs::exists(dir_ / "paint13-0001-4x3.png"));
+  EXPECT_TRUE(fs::exists(folder() / "paint13-0001.png"));
+  EXPECT_TRUE(fs::exists(folder() / "paint13-0001-4x3.png"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/frontend.h"
 #include "platform/input_queue.h"
 #include "platform/machine.h"
+#include "support/editor_fixture.h"
 
 namespace pc::window {
 namespace {
@@ -128,11 +129,11 @@ TEST_F(PacingTest, KeepsEveryPollTimedWhileEachPassDelays) {
 
 // --- What is new to a poll -------------------------------------------------------
 
-class UnreadInputTest : public ::testing::Test {
+class UnreadInputTest : public test_support::EditorFixture {
  protected:
+  UnreadInputTest() : EditorFixture({.machine = test_support::EditorSetup::kReset}) {}
   void SetUp() override {
-    set_frontend(nullptr);
-    reset_machine();
+    EditorFixture::SetUp();
     for (const PollKind kind : kKinds) unread.take(kind);
   }
   static constexpr PollKind kKinds[] = {PollKind::Port60, PollKind::Mouse, PollKind::KeyStatus,

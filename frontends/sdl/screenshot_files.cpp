@@ -1,4 +1,4 @@
-#include "frontends/common/screenshot_files.h"
+#include "frontends/sdl/screenshot_files.h"
 
 #include <cerrno>
 #include <system_error>
@@ -7,7 +7,7 @@
 #include "frontends/common/png_file.h"
 #include "frontends/common/screen_image.h"
 
-namespace frontends {
+namespace pc::window {
 
 namespace {
 
@@ -23,22 +23,24 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::optional<ScreenshotNames> save_screenshots(const std::filesystem::path& folder,
-                                                const pc::Machine& m, std::string* error) {
-  const ScreenImage frame = screen_image(m, Shape::Frame);
-  const ScreenImage four_by_three = screen_image(m, Shape::FourByThree);
+std::optional<frontends::ScreenshotNames> save_screenshots(const std::filesystem::path& folder,
+                                                           const Machine& m, std::string* error) {
+  using frontends::Overwrite;
+  using frontends::Shape;
+  const frontends::ScreenImage frame = frontends::screen_image(m, Shape::Frame);
+  const frontends::ScreenImage four_by_three = frontends::screen_image(m, Shape::FourByThree);
   std::vector<std::string> existing = names_in(folder);
   // A name taken meanwhile (another program, another window) moves the
   // pair on to the next number.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::optional<int> number = next_screenshot_number(existing);
+    const std::optional<int> number = frontends::next_screenshot_number(existing);
     if (!number) {
       if (error != nullptr) *error = "every screenshot number up to 9999 is taken";
       return std::nullopt;
     }
-    const ScreenshotNames names = screenshot_names(*number);
+    const frontends::ScreenshotNames names = frontends::screenshot_names(*number);
     std::string why;
-    if (!write_png_file((folder / names.frame).string(), frame, Overwrite::No, &why)) {
+    if (!frontends::write_png_file((folder / names.frame).string(), frame, Overwrite::No, &why)) {
       if (errno == EEXIST) {
         existing.push_back(names.frame);
         continue;
@@ -46,8 +48,8 @@ std::optional<ScreenshotNames> save_screenshots(const std::filesystem::path& fol
       if (error != nullptr) *error = names.frame + ": " + why;
       return std::nullopt;
     }
-    if (!write_png_file((folder / names.four_by_three).string(), four_by_three, Overwrite::No,
-                        &why)) {
+    if (!frontends::write_png_file((folder / names.four_by_three).string(), four_by_three,
+                                   Overwrite::No, &why)) {
       if (error != nullptr) *error = names.four_by_three + ": " + why;
       std::error_code ignored;
       if (errno == EEXIST) {
@@ -63,4 +65,4 @@ std::optional<ScreenshotNames> save_screenshots(const std::filesystem::path& fol
   return std::nullopt;
 }
 
-}  // namespace frontends
+}  // namespace pc::window
