@@ -314,8 +314,8 @@ print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$build/paint13-s
 
 # A new 16000 × 4000 canvas (every cell 15: 4 bytes of text a cell) saved
 # as PIC, against the same canvas not saved; the difference is what the
-# save holds at its peak. Until the save writes the file as the encoder
-# makes it, that is the whole file's bytes.
+# save holds at its peak: the encoder's one block, as the text goes to the
+# disk a piece at a time.
 figure_pic_save_process_peak() {
   local new=$'key N\ntype 16000\nkey Enter\ntype 4000\nkey Enter\n' with without
   [[ -x $build/paint13-script ]] || die "no paint13-script in $build"
@@ -327,7 +327,7 @@ figure_pic_save_process_peak() {
   rm -f "$work/big.pic"
   row "PIC save of a new 16000 × 4000 canvas: the runner's peak beyond the canvas" \
     "$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.1f", (a - b) / 1024 }')" MiB \
-    "the runner with the canvas alone" "$(awk -v b="$without" 'BEGIN { printf "%.1f", b / 1024 }')" "-"
+    "the runner with the canvas alone" "$(awk -v b="$without" 'BEGIN { printf "%.1f", b / 1024 }')" "<=1"
 }
 
 # --- The web page: its first frame against a minimal canvas page, one browser run ----

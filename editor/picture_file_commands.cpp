@@ -1,6 +1,6 @@
 // The picture-file commands over the decoders and encoders of
 // picture_files/: what the editor does around them (the canvas replaced,
-// the messages shown, the file written whole).
+// the messages shown, the file written whole or streamed to the disk).
 #include "editor/picture_file_commands.h"
 
 #include <cstdio>
@@ -47,7 +47,15 @@ const char* FileName(const std::uint8_t* name) { return reinterpret_cast<const c
 }  // namespace
 
 void SavePicFile(const std::uint8_t* SaveFileName) {
-  SaveEncoded(SaveFileName, picture_files::EncodePic(Paint->x, Paint->y, Paint->Cell));
+  // The text goes to the disk a piece at a time through the writer's one
+  // block, whatever the picture's size; without the block nothing is written.
+  picture_files::PicWriter writer(Paint->x, Paint->y, Paint->Cell);
+  if (!writer.ok() || !picture_files::WriteFile(reinterpret_cast<const char*>(SaveFileName),
+                                                [&writer](picture_files::ByteSink& sink) {
+                                                  return writer.Write(sink);
+                                                })) {
+    ReportSaveFailure(SaveFileName);
+  }
 }
 
 void SaveBmpFile(const std::uint8_t* SaveFileName) {

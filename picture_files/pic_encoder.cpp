@@ -121,23 +121,31 @@ bool PutPicture(std::int16_t width, std::int16_t height, const std::uint8_t* con
 
 }  // namespace
 
-bool WritePic(std::int16_t width, std::int16_t height, const std::uint8_t* const* columns,
-              ByteSink& sink) {
+PicWriter::PicWriter(std::int16_t width, std::int16_t height, const std::uint8_t* const* columns)
+    : width_(width), height_(height), columns_(columns) {
   const int cols = width > 0 ? width : 0;
   const int rows = height > 0 ? height : 0;
   // The band has the rest of the buffer, the wide picture's band as many
   // rows as fit; the text has room for the whole file when it is small.
-  const int band_rows = BandRows(cols, rows, kPicBufferBytes - TextRoom(cols));
-  const std::size_t band_bytes =
-      static_cast<std::size_t>(band_rows) * static_cast<std::size_t>(cols);
+  band_rows_ = BandRows(cols, rows, kPicBufferBytes - TextRoom(cols));
+  band_bytes_ = static_cast<std::size_t>(band_rows_) * static_cast<std::size_t>(cols);
   const std::size_t most =
       2 * kHeaderLine + static_cast<std::size_t>(rows) * (RowRoom(cols) - kSlack) + kSlack;
-  const std::size_t room = std::min(most, TextRoom(cols));
-  HeapBlock block(band_bytes + room);
-  if (!block.ok()) return false;
+  text_room_ = std::min(most, TextRoom(cols));
+  block_ = HeapBlock(band_bytes_ + text_room_);
+}
+
+bool PicWriter::Write(ByteSink& sink) {
+  if (!block_.ok()) return false;
   std::size_t left = 0;
-  return PutPicture(width, height, columns, block.data(), band_rows, block.data() + band_bytes,
-                    room, &sink, &left);
+  return PutPicture(width_, height_, columns_, block_.data(), band_rows_,
+                    block_.data() + band_bytes_, text_room_, &sink, &left);
+}
+
+bool WritePic(std::int16_t width, std::int16_t height, const std::uint8_t* const* columns,
+              ByteSink& sink) {
+  PicWriter writer(width, height, columns);
+  return writer.Write(sink);
 }
 
 EncodedFile EncodePic(std::int16_t width, std::int16_t height, const std::uint8_t* const* columns) {

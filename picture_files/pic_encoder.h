@@ -14,6 +14,7 @@
 
 #include "picture_files/byte_sink.h"
 #include "picture_files/encoded_file.h"
+#include "picture_files/heap_block.h"
 
 namespace picture_files {
 
@@ -29,6 +30,26 @@ inline constexpr std::size_t kPicBufferBytes = 1024 * 1024;
 // sink has then been given a beginning of the file.
 bool WritePic(std::int16_t width, std::int16_t height, const std::uint8_t* const* columns,
               ByteSink& sink);
+
+// WritePic with its block taken first: a writer that cannot have the
+// block says so before anything is written, and one that has it writes
+// the file as often as it is asked, the same bytes each time.
+class PicWriter {
+ public:
+  PicWriter(std::int16_t width, std::int16_t height, const std::uint8_t* const* columns);
+  bool ok() const { return block_.ok(); }
+  // False when the block could not be had or the sink refuses a piece.
+  bool Write(ByteSink& sink);
+
+ private:
+  std::int16_t width_;
+  std::int16_t height_;
+  const std::uint8_t* const* columns_;
+  int band_rows_ = 1;
+  std::size_t band_bytes_ = 0;
+  std::size_t text_room_ = 0;
+  HeapBlock block_;
+};
 
 // The same bytes in one block, for a writer that takes a file whole: one
 // block from the heap for them, of five bytes a cell at most, and one for
