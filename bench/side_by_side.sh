@@ -38,6 +38,7 @@ build=${1:-$root/build-bench}
 shift $(($# > 0 ? 1 : 0))
 
 FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at_rest click_after_move
+  click_scale3 click_scale2 circling_cpu_scale3 circling_cpu_scale2
   bmp_load bmp_growth pic_save_load pic_save_growth pic_load_growth pic_save_heap pic_save_process_peak
   bmp_wide_vs_tall bmp_decode_growth bmp_load_file_growth
   web_first_frame web_first_frame_reload web_toolchain_floor web_first_frame_vs_toolchain
@@ -137,7 +138,7 @@ figure_inset_bar() {
 window_measured=
 need_window() {
   [[ -n $window_measured ]] && return 0
-  local paint13=$build/paint13 minimal=$work/minimal_window prefix
+  local paint13=$build/paint13 minimal=$work/minimal_window prefix scale
   [[ -x $paint13 ]] || die "no window program at $paint13"
   for tool in Xvfb xdotool python3 cc pkg-config; do
     command -v "$tool" >/dev/null || die "$tool is not installed"
@@ -146,20 +147,34 @@ need_window() {
   cc -O2 "$root/bench/minimal_window.c" $(pkg-config --cflags --libs sdl2) -o "$minimal" ||
     die "cannot build bench/minimal_window.c"
   start_virtual_display || die "Xvfb did not start"
-  for prefix in paint13 minimal; do
-    if [[ $prefix == paint13 ]]; then
-      start_program "$paint13" paint13 || die "paint13 did not start: $(cat "$work/app.err")"
-    else
-      start_program "$minimal" minimal_window || die "the minimal program did not start"
-    fi
-    measure_idle 10 || die "$prefix ended while idle"
-    measure_clicks_at_rest
-    measure_clicks_after_move
-    stop_program
-    printf -v "${prefix}_idle_cpu" %s "$idle_cpu"
-    printf -v "${prefix}_idle_wakeups" %s "$idle_wakeups"
-    printf -v "${prefix}_click_at_rest" %s "${click_at_rest_ms:-999}"
-    printf -v "${prefix}_click_after_move" %s "${click_after_move_ms:-999}"
+  # At the default scale 3 and at scale 2, each beside the minimal program
+  # in a window of the same size; the idle figures at scale 3 alone.
+  for scale in 3 2; do
+    # shellcheck disable=SC2034 # read by measure_window.sh
+    window_scale=$scale
+    for prefix in paint13 minimal; do
+      if [[ $prefix == paint13 ]]; then
+        start_program "$paint13" paint13 --scale "$scale" || die "paint13 did not start: $(cat "$work/app.err")"
+      else
+        start_program "$minimal" minimal_window $((320 * scale)) $((200 * scale)) ||
+          die "the minimal program did not start"
+      fi
+      if ((scale == 3)); then
+        measure_idle 10 || die "$prefix ended while idle"
+        printf -v "${prefix}_idle_cpu" %s "$idle_cpu"
+        printf -v "${prefix}_idle_wakeups" %s "$idle_wakeups"
+      else
+        sleep 1
+      fi
+      measure_clicks_at_rest
+      measure_clicks_after_move
+      measure_circling 10 || die "$prefix ended while the pointer circled"
+      stop_program
+      printf -v "${prefix}_click_at_rest_${scale}" %s "${click_at_rest_ms:-999}"
+      printf -v "${prefix}_click_at_rest_mean_${scale}" %s "${click_at_rest_mean:-999}"
+      printf -v "${prefix}_click_after_move_${scale}" %s "${click_after_move_ms:-999}"
+      printf -v "${prefix}_circling_cpu_${scale}" %s "$circling_cpu"
+    done
   done
   window_measured=yes
 }
@@ -178,14 +193,40 @@ figure_idle_wakeups() {
 
 figure_click_at_rest() {
   need_window
-  row "press to changed pixels, pointer at rest (median)" "$paint13_click_at_rest" ms \
-    "minimal SDL2 program" "$minimal_click_at_rest" "<=4"
+  row "press to changed pixels, pointer at rest (median)" "$paint13_click_at_rest_3" ms \
+    "minimal SDL2 program" "$minimal_click_at_rest_3" "<=4"
 }
 
 figure_click_after_move() {
   need_window
-  row "press 5 ms after a move, to changed pixels (median)" "$paint13_click_after_move" ms \
-    "minimal SDL2 program" "$minimal_click_after_move" "<=4"
+  row "press 5 ms after a move, to changed pixels (median)" "$paint13_click_after_move_3" ms \
+    "minimal SDL2 program" "$minimal_click_after_move_3" "<=4"
+}
+
+# The mean of 15 presses (whole milliseconds each), beside the minimal
+# program's in a window of the same size.
+figure_click_scale3() {
+  need_window
+  row "press to changed pixels, scale 3 (960 × 600), mean of 15" "$paint13_click_at_rest_mean_3" ms \
+    "minimal SDL2 program, 960 × 600" "$minimal_click_at_rest_mean_3" "times<=1.25"
+}
+
+figure_click_scale2() {
+  need_window
+  row "press to changed pixels, scale 2 (640 × 400), mean of 15" "$paint13_click_at_rest_mean_2" ms \
+    "minimal SDL2 program, 640 × 400" "$minimal_click_at_rest_mean_2" "times<=1.25"
+}
+
+figure_circling_cpu_scale3() {
+  need_window
+  row "CPU while the pointer circles at 100 Hz, scale 3 (10 s)" "$paint13_circling_cpu_3" "% of a core" \
+    "minimal program moving a square, 960 × 600" "$minimal_circling_cpu_3" "times<=1.25"
+}
+
+figure_circling_cpu_scale2() {
+  need_window
+  row "CPU while the pointer circles at 100 Hz, scale 2 (10 s)" "$paint13_circling_cpu_2" "% of a core" \
+    "minimal program moving a square, 640 × 400" "$minimal_circling_cpu_2" "times<=1.25"
 }
 
 # --- Loading a BMP: paint13-script against netpbm's bmptoppm, whole processes ---------
