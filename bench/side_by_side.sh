@@ -42,7 +42,7 @@ FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at
   bmp_load bmp_growth pic_save_load pic_save_growth pic_load_growth pic_save_heap pic_save_process_peak
   bmp_wide_vs_tall bmp_decode_growth bmp_load_file_growth
   web_first_frame web_first_frame_reload web_toolchain_floor web_first_frame_vs_toolchain
-  movie_painting movie_painting_long movie_mixed)
+  web_reload_vs_toolchain movie_painting movie_painting_long movie_mixed)
 ALL_FIGURES=("${FIGURES[@]}")
 
 # shellcheck source=../tests/support/virtual_display.sh
