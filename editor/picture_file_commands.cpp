@@ -17,6 +17,7 @@
 #include "picture_files/pic_encoder.h"
 #include "picture_files/safe_save.h"
 #include "platform/console.h"
+#include "platform/file_news.h"
 
 namespace {
 
@@ -39,10 +40,26 @@ void SaveEncoded(const std::uint8_t* SaveFileName, const picture_files::EncodedF
   if (!file.ok() || !picture_files::WriteWholeFile(reinterpret_cast<const char*>(SaveFileName),
                                                    file.data(), file.size)) {
     ReportSaveFailure(SaveFileName);
+    return;
   }
+  pc::tell_file_written(reinterpret_cast<const char*>(SaveFileName), file.size);
 }
 
 const char* FileName(const std::uint8_t* name) { return reinterpret_cast<const char*>(name); }
+
+// Hands each piece on, counting the bytes.
+class CountedSink final : public picture_files::ByteSink {
+ public:
+  explicit CountedSink(picture_files::ByteSink& to) : to_(to) {}
+  bool Put(const std::uint8_t* data, std::size_t size) override {
+    bytes += size;
+    return to_.Put(data, size);
+  }
+  std::uint64_t bytes = 0;
+
+ private:
+  picture_files::ByteSink& to_;
+};
 
 }  // namespace
 
@@ -50,12 +67,18 @@ void SavePicFile(const std::uint8_t* SaveFileName) {
   // The text goes to the disk a piece at a time through the writer's one
   // block, whatever the picture's size; without the block nothing is written.
   picture_files::PicWriter writer(Paint->x, Paint->y, Paint->Cell);
-  if (!writer.ok() || !picture_files::WriteFile(reinterpret_cast<const char*>(SaveFileName),
-                                                [&writer](picture_files::ByteSink& sink) {
-                                                  return writer.Write(sink);
-                                                })) {
+  std::uint64_t size = 0;
+  const auto content = [&writer, &size](picture_files::ByteSink& sink) {
+    CountedSink counted(sink);
+    const bool whole = writer.Write(counted);
+    size = counted.bytes;
+    return whole;
+  };
+  if (!writer.ok() || !picture_files::WriteFile(FileName(SaveFileName), content)) {
     ReportSaveFailure(SaveFileName);
+    return;
   }
+  pc::tell_file_written(FileName(SaveFileName), size);
 }
 
 void SaveBmpFile(const std::uint8_t* SaveFileName) {
@@ -75,6 +98,7 @@ void LoadPicFile(const std::uint8_t* LoadFileName) {
   // are read.
   ReplaceCanvas(pic.width(), pic.height());
   pic.ReadCells(Paint->Cell);
+  pc::tell_file_read(FileName(LoadFileName), file.size());
 }
 
 void LoadBmpFile(const std::uint8_t* LoadFileName) {
@@ -107,4 +131,5 @@ void LoadBmpFile(const std::uint8_t* LoadFileName) {
     picture_files::RowsToColumns(strip.rows, strip.stride, picture_files::RowOrder::kBottomFirst,
                                  NewX, strip.count, Paint->Cell, NewY - strip.first - strip.count);
   }
+  pc::tell_file_read(FileName(LoadFileName), file.size());
 }

@@ -114,6 +114,64 @@ std::string offer(const Completion& completion, const std::string& indent) {
   return "";
 }
 
+// Adds the roff form of the character that starts at line[i] and gives
+// the bytes it took (a UTF-8 character takes more than one).
+std::size_t add_roff_character(std::string& out, std::string_view line, std::size_t i,
+                               bool marked) {
+  static const std::pair<std::string_view, std::string_view> kEscapes[] = {
+      {"\u00d7", "\\(mu"}, {"\u2013", "\\(en"}, {"\u201c", "\\(lq"},
+      {"\u201d", "\\(rq"}, {"\u2018", "\\(oq"}, {"\u2019", "\\(cq"},
+  };
+  const char c = line[i];
+  if (c == '-') {
+    out += "\\-";
+  } else if (c == '\\') {
+    out += "\\e";
+  } else if (c == ' ' && marked) {
+    out += "\\ ";  // a marked phrase is never broken across lines
+  } else if (static_cast<unsigned char>(c) < 0x80) {
+    out += c;
+  } else {
+    for (const auto& [utf8, escape] : kEscapes) {
+      if (line.substr(i).starts_with(utf8)) {
+        out += escape;
+        return utf8.size();
+      }
+    }
+    throw std::invalid_argument("a character with no roff escape in a manual text: " +
+                                std::string(line));
+  }
+  return 1;
+}
+
+// One line of a manual text in roff: *bold* and <italic> marks become font
+// changes, a leading '.' or '\'' is kept from being read as a request.
+std::string roff_line(std::string_view line) {
+  std::string out;
+  if (line.front() == '.' || line.front() == '\'') out += "\\&";
+  bool bold = false;
+  bool italic = false;
+  for (std::size_t i = 0; i < line.size();) {
+    const char c = line[i];
+    if (c == '*' && !italic) {
+      out += bold ? "\\fR" : "\\fB";
+      bold = !bold;
+      ++i;
+    } else if ((c == '<' && !italic && !bold) || (c == '>' && italic)) {
+      out += italic ? "\\fR" : "\\fI";
+      italic = !italic;
+      ++i;
+    } else if (c == '>') {
+      throw std::invalid_argument("a '>' with no '<' in a manual text");
+    } else {
+      i += add_roff_character(out, line, i, bold || italic);
+    }
+  }
+  if (bold || italic) throw std::invalid_argument("a mark left open in: " + std::string(line));
+  out += '\n';
+  return out;
+}
+
 }  // namespace
 
 std::string help_text(const ProgramTexts& program) {
@@ -164,59 +222,10 @@ std::string manual_commands(const ProgramTexts& program) {
 }
 
 std::string roff_text(std::string_view text) {
-  static const std::pair<std::string_view, std::string_view> kEscapes[] = {
-      {"\u00d7", "\\(mu"}, {"\u2013", "\\(en"}, {"\u201c", "\\(lq"},
-      {"\u201d", "\\(rq"}, {"\u2018", "\\(oq"}, {"\u2019", "\\(cq"},
-  };
   std::string out;
   for (const std::string_view line : lines_of(text)) {
     if (line.empty()) throw std::invalid_argument("an empty line in a manual text");
-    if (line.front() == '.' || line.front() == '\'') out += "\\&";
-    bool bold = false;
-    bool italic = false;
-    for (std::size_t i = 0; i < line.size();) {
-      const char c = line[i];
-      if (c == '*' && !italic) {
-        out += bold ? "\\fR" : "\\fB";
-        bold = !bold;
-        ++i;
-        continue;
-      }
-      if ((c == '<' && !italic && !bold) || (c == '>' && italic)) {
-        out += italic ? "\\fR" : "\\fI";
-        italic = !italic;
-        ++i;
-        continue;
-      }
-      if (c == '>') throw std::invalid_argument("a '>' with no '<' in a manual text");
-      if (c == '-') {
-        out += "\\-";
-      } else if (c == '\\') {
-        out += "\\e";
-      } else if (c == ' ' && (bold || italic)) {
-        out += "\\ ";  // a marked phrase is never broken across lines
-      } else if (static_cast<unsigned char>(c) < 0x80) {
-        out += c;
-      } else {
-        bool known = false;
-        for (const auto& [utf8, escape] : kEscapes) {
-          if (line.substr(i).starts_with(utf8)) {
-            out += escape;
-            i += utf8.size();
-            known = true;
-            break;
-          }
-        }
-        if (!known) {
-          throw std::invalid_argument("a character with no roff escape in a manual text: " +
-                                      std::string(line));
-        }
-        continue;
-      }
-      ++i;
-    }
-    if (bold || italic) throw std::invalid_argument("a mark left open in: " + std::string(line));
-    out += '\n';
+    out += roff_line(line);
   }
   return out;
 }
