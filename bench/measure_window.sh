@@ -7,7 +7,7 @@
 #   bench/measure_window.sh [PROGRAM] [IDLE_SECONDS] [TITLE]
 #
 # PROGRAM defaults to build/paint13 in the source tree, IDLE_SECONDS to 10,
-# TITLE (the window's name, to find it by) to the program's file name. Any
+# TITLE (the window's class, to find it by) to the program's file name. Any
 # program that reports on stderr as paint13 does with
 # PAINT13_REPORT_FIRST_FRAME set ("NAME: first frame after N ms", "NAME:
 # click shown after N ms") can be measured; bench/minimal_window.c is one.
@@ -49,7 +49,8 @@ start_program() {
     sleep 0.1
   done
   [[ -n $first_frame_ms ]] || { echo "measure_window: no first frame from $title within 20 s" >&2; return 1; }
-  window=$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n1)
+  # By its class, the program's name: paint13's title tells of the picture.
+  window=$(timeout 10 xdotool search --sync --class "^$title\$" 2>/dev/null | head -n1)
   [[ -n $window ]] || { echo "measure_window: no window named $title" >&2; return 1; }
 }
 
