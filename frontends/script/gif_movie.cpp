@@ -252,8 +252,16 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
   ok = EGifPutImageDesc(gif_, left, top, w, h, false, small != nullptr ? small : local_map) !=
        GIF_ERROR;
   GifFreeMapObject(small);
-  for (int y = 0; ok && y < h; ++y) {
-    ok = EGifPutLine(gif_, image_.data() + static_cast<std::ptrdiff_t>(y) * w, w) != GIF_ERROR;
+  if (ok) {
+    // The LZW data made here, the bytes giflib's EGifPutLine would make,
+    // in the code width of the image's palette (its own, or the screen's).
+    const ColorMapObject* map =
+        gif_->Image.ColorMap != nullptr ? gif_->Image.ColorMap : gif_->SColorMap;
+    lzw_.encode(image_.data(), image_.size(), map->BitsPerPixel, lzw_blocks_);
+    for (std::size_t at = 0; ok && at < lzw_blocks_.size(); at += lzw_blocks_[at] + 1u) {
+      ok = EGifPutCodeNext(gif_, lzw_blocks_.data() + at) != GIF_ERROR;
+    }
+    ok = ok && EGifPutCodeNext(gif_, nullptr) != GIF_ERROR;
   }
   // giflib keeps its copy of an image's palette until the next image
   // that has one; nothing reads it after the image's last line.
