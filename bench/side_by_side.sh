@@ -22,7 +22,9 @@
 # toolchain and runtime (bench/web_first_frame.sh, the web page; its build
 # in PAINT13_WEB_BUILD, default build-web); gifsicle -O3 of the movie, and
 # of the same frames one rectangle a frame (bench/movie_vs_gifsicle.sh, the
-# movie's size and the time to write it).
+# movie's size and the time to write it); ImageMagick's convert remapping to
+# the screen's palette (bench/convert_vs_imagemagick.sh, paint13-convert on
+# a 4096 × 4096 PNG and on 1,000 small ones).
 #
 # To add a figure: write a function figure_NAME that measures (through a
 # need_* function that measures once for every figure that shares it) and
@@ -42,7 +44,8 @@ FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at
   bmp_load bmp_growth pic_save_load pic_save_growth pic_load_growth pic_save_heap pic_save_process_peak
   bmp_wide_vs_tall bmp_decode_growth bmp_load_file_growth
   web_first_frame web_first_frame_reload web_toolchain_floor web_first_frame_vs_toolchain
-  web_reload_vs_toolchain movie_painting movie_painting_long movie_mixed)
+  web_reload_vs_toolchain movie_painting movie_painting_long movie_mixed convert_big_pic convert_big_bmp
+  convert_batch script_memory)
 ALL_FIGURES=("${FIGURES[@]}")
 
 # shellcheck source=../tests/support/virtual_display.sh
@@ -371,6 +374,17 @@ figure_pic_save_process_peak() {
     "the runner with the canvas alone" "$(awk -v b="$without" 'BEGIN { printf "%.1f", b / 1024 }')" "<=1"
 }
 
+# --- The runner's memory: a script of 1,000,000 commands beside one of 1,000 ----------
+
+figure_script_memory() {
+  local out=$work/script_memory.txt small large
+  bash "$root/bench/script_memory.sh" "$build" >"$out" 2>"$work/script_memory.err" ||
+    die "the runner's memory was not measured: $(cat "$work/script_memory.err")"
+  small=$(awk '/^1000 commands/ { print $3 }' "$out")
+  large=$(awk '/^1000000 commands/ { print $3 }' "$out")
+  row "runner's peak memory, 1,000,000 commands" "$large" KiB "1,000 commands" "$small" "ratio<=1.2"
+}
+
 # --- The web page: its first frame against a minimal canvas page, one browser run ----
 
 # shellcheck source=web_first_frame.sh
@@ -380,6 +394,11 @@ figure_pic_save_process_peak() {
 
 # shellcheck source=movie_vs_gifsicle.sh
 . "$root/bench/movie_vs_gifsicle.sh"
+
+# --- The converter: pictures to PIC and BMP, beside ImageMagick's convert -remap ------
+
+# shellcheck source=convert_vs_imagemagick.sh
+. "$root/bench/convert_vs_imagemagick.sh"
 
 # --- Run ------------------------------------------------------------------------------
 

@@ -392,18 +392,19 @@ SaveSystemCalls& save_system_calls() {
   return calls;
 }
 
-bool WriteWholeFile(const char* name, const void* data, std::size_t size) {
-  return WriteFile(name, [data, size](ByteSink& sink) {
+namespace {
+
+// The bytes as a content of one piece.
+FileContent WholeBytes(const void* data, std::size_t size) {
+  return [data, size](ByteSink& sink) {
     return size == 0 || sink.Put(static_cast<const std::uint8_t*>(data), size);
-  });
+  };
 }
 
-bool WriteFile(const char* name, const FileContent& content) {
-  if (name == nullptr) return false;
-  const std::optional<std::string> host = pc::host_file_name(name);
-  if (!host || host->empty()) return false;
+bool WriteHostFile(const char* host_path, const FileContent& content) {
+  if (host_path == nullptr || host_path[0] == '\0') return false;
   PathBuffer path;
-  if (!FollowLinks(host->c_str(), path)) return false;
+  if (!FollowLinks(host_path, path)) return false;
   const WriteSignalsIgnored quiet;
   struct stat st {};
   if (::stat(path, &st) != 0) {
@@ -416,6 +417,23 @@ bool WriteFile(const char* name, const FileContent& content) {
   if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0) return false;
   RemoveLeftovers(path);
   return ReplaceRegularFile(path, st, content);
+}
+
+}  // namespace
+
+bool WriteFile(const char* name, const FileContent& content) {
+  if (name == nullptr) return false;
+  const std::optional<std::string> host = pc::host_file_name(name);
+  if (!host || host->empty()) return false;
+  return WriteHostFile(host->c_str(), content);
+}
+
+bool WriteWholeFile(const char* name, const void* data, std::size_t size) {
+  return WriteFile(name, WholeBytes(data, size));
+}
+
+bool WriteWholeHostFile(const char* host_path, const void* data, std::size_t size) {
+  return WriteHostFile(host_path, WholeBytes(data, size));
 }
 
 }  // namespace picture_files

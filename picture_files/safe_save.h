@@ -63,6 +63,10 @@ bool WriteFile(const char* name, const FileContent& content);
 // The same for `size` bytes from `data`.
 bool WriteWholeFile(const char* name, const void* data, std::size_t size);
 
+// The same for a host path, as it is (UTF-8, its letters' case as given):
+// for the programs around the editor that name host files themselves.
+bool WriteWholeHostFile(const char* host_path, const void* data, std::size_t size);
+
 // The system's own calls, which the seam below starts with.
 namespace system_call {
 ssize_t write(int fd, const void* data, std::size_t size);

@@ -4,14 +4,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "editor/editor_view.h"
 #include "frontends/sdl/key_codes.h"
 #include "frontends/sdl/latency_probe.h"
+#include "frontends/sdl/picture_opening.h"
 #include "frontends/sdl/screenshot_files.h"
 #include "frontends/sdl/window_title.h"
+#include "frontends/sdl/x11_clipboard.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
 #include "platform/input_queue.h"
@@ -71,9 +75,20 @@ frontends::PictureFacts picture_facts() {
 }  // namespace
 
 SdlFrontend::SdlFrontend()
-    : desktop_(watch_, [](const std::string& text) {
+    : desktop_(watch_, [this](const std::string& text) {
+        // Why a dropped file does nothing: on standard error, and in the
+        // window's title for a while, where its user sees it.
         std::fprintf(stderr, "paint13: %s\n", text.c_str());
-      }) {}
+        if (window_ != nullptr) show_title_for_a_while(desktop_title(text));
+      }) {
+  // Any picture dropped is made one the editor opens, in its own folder.
+  desktop_.open_pictures_with(
+      [](const std::string& host_path, std::string& why) -> std::optional<std::string> {
+        const auto picture = prepare_picture(host_path, why);
+        if (!picture) return std::nullopt;
+        return enter_picture_folder(*picture, why);
+      });
+}
 
 SdlFrontend::~SdlFrontend() { close(); }
 
@@ -375,13 +390,23 @@ bool SdlFrontend::paste_key(const SDL_KeyboardEvent& key) {
   const bool shift_insert = k.scancode == SDL_SCANCODE_INSERT && (k.mod & KMOD_SHIFT) != 0;
   if (!ctrl_v && !shift_insert) return false;
   swallowed_key_ = k.scancode;
-  if (key.repeat == 0 && SDL_HasClipboardText() == SDL_TRUE) {
-    char* const text = SDL_GetClipboardText();
-    if (text != nullptr) {
-      desktop_.paste(text);
-      SDL_free(text);
+  if (key.repeat != 0) return true;
+  // On X the clipboard is read here: SDL reads a large text, which comes
+  // in pieces, as none, and leaves its owner waiting for the rest. Only
+  // its start is needed (a UTF-8 character has at most 4 bytes). SDL
+  // answers the request itself when the window owns the clipboard.
+  std::optional<std::string> text;
+  const char* const driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::string_view(driver) == "x11") {
+    text = read_x11_clipboard_start(4 * frontends::kMaxPastedCharacters, [] { SDL_PumpEvents(); });
+  }
+  if (!text && SDL_HasClipboardText() == SDL_TRUE) {
+    if (char* const sdl_text = SDL_GetClipboardText(); sdl_text != nullptr) {
+      text = sdl_text;
+      SDL_free(sdl_text);
     }
   }
+  if (text && !text->empty()) desktop_.paste(*text);
   return true;
 }
 
@@ -443,6 +468,11 @@ void SdlFrontend::take_screenshot_if_due(PollKind kind) {
   }
   if (recorder_ != nullptr) recorder_->screenshot(kind, names->frame, names->four_by_three);
   show_title_for_a_while(screenshot_title(*names));
+}
+
+void SdlFrontend::recording_stopped(const std::string& why) {
+  if (window_ == nullptr) return;
+  show_title_for_a_while(recording_stopped_title(why));
 }
 
 void SdlFrontend::show_title_for_a_while(const TitleNote& note) {

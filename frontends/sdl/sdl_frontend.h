@@ -70,6 +70,9 @@ class SdlFrontend final : public Frontend, public FileWatcher {
 
   // Tells `recorder` (which watches the machine's reads) of each screenshot.
   void record_with(frontends::SessionRecorder* recorder) { recorder_ = recorder; }
+  // The recording could not be written and stopped: the title says so for
+  // a moment, as for a screenshot.
+  void recording_stopped(const std::string& why);
 
   void poll(PollKind kind) override;
   void delay(unsigned ms) override;

@@ -8,6 +8,7 @@ namespace pc::window {
 namespace {
 
 constexpr unsigned kScreenshotNoteMs = 2000;
+constexpr unsigned kDesktopNoteMs = 5000;
 
 // "paint13 — " and what the title says.
 std::string titled(std::string_view what) {
@@ -31,6 +32,12 @@ TitleNote screenshot_title(const frontends::ScreenshotNames& names) {
 
 TitleNote no_screenshot_title(const std::string& why) {
   return {titled("no screenshot (" + why + ")"), kScreenshotNoteMs};
+}
+
+TitleNote desktop_title(const std::string& what) { return {titled(what), kDesktopNoteMs}; }
+
+TitleNote recording_stopped_title(const std::string& why) {
+  return {titled("recording stopped (" + why + ")"), kScreenshotNoteMs};
 }
 
 }  // namespace pc::window

@@ -556,6 +556,16 @@
         element('span', 'note', '(its name cannot be typed in the editor: rename it to load it)'),
       );
     }
+    if (Module.paint13Files.notKept[f.name]) {
+      item.classList.add('not-kept');
+      item.appendChild(
+        element(
+          'span',
+          'note',
+          '(not kept: this browser refused to store it; download it to keep it)',
+        ),
+      );
+    }
     var remove = element('button', 'delete', 'Delete');
     remove.type = 'button';
     remove.setAttribute('aria-label', 'Delete ' + f.name);
@@ -786,6 +796,16 @@
     },
     onFilesChanged: function () {
       if (ready) listFiles();
+      var refused = Module.paint13Files.newlyNotKept;
+      if (refused.length > 0) {
+        say(
+          'This browser refused to store ' +
+            refused.join(', ') +
+            ' (' +
+            Module.paint13Files.notKept[refused[0]] +
+            '): it is gone when the page is closed. Download it to keep it.',
+        );
+      }
     },
     onScreenshot: function (files) {
       files.forEach(function (f) {

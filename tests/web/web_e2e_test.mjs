@@ -2333,6 +2333,160 @@ async function offlineSession(browser, url) {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
+// The prompt box's message row (y 132-139, inside the box's x 60-258)
+// holds ink: a message of ErrorMsg is on the screen. The field's text is
+// at y 95, so a prompt alone leaves the row the box's colour.
+function showsMessage(s) {
+  const box = s.at(62, 140);
+  const boxShown = same(box, s.at(250, 60)) && same(box, s.at(62, 52)) && !same(box, s.at(59, 100));
+  if (!boxShown) return false;
+  for (let y = 132; y < 140; y++) {
+    for (let x = 60; x <= 258; x++) {
+      if (!same(s.at(x, y), box)) return true;
+    }
+  }
+  return false;
+}
+
+// Waits until the file list marks exactly `names` as not kept.
+async function waitForNotKept(page, names) {
+  try {
+    await page.waitForFunction(
+      (wanted) =>
+        Array.from(document.querySelectorAll('#file-list li.not-kept a'))
+          .map((a) => a.textContent)
+          .join('/') === wanted.join('/'),
+      names,
+      { timeout: WAIT_MS },
+    );
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Names that leave the page's folder, a file its storage refuses, and a
+// name pasted from a line of 10 MB.
+async function filesSession(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  // The browser's storage refuses what passes a quota: in this context a
+  // file of the folder larger than window.paint13TestQuota bytes, as the
+  // storage does (a QuotaExceededError). Chromium's own quota cannot be
+  // set that low here (the protocol's override does not reach it).
+  await context.addInitScript(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      const limit = window.paint13TestQuota;
+      const contents = value && value.contents;
+      if (limit !== undefined && contents && contents.length > limit) {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      }
+      return put.call(this, value, key);
+    };
+  });
+  const page = await newPage(context);
+  await openPage(page, url);
+  await park(page);
+  const outside = () =>
+    page.evaluate(() =>
+      ['/up.pic', '/bs.pic', '/abs.pic', '/paint13/bs.pic'].filter((p) => FS.analyzePath(p).exists),
+    );
+  // Saves under names that leave the folder: the save's failure message,
+  // nothing written anywhere; a name inside it saves as ever.
+  for (const [name, leaves] of [
+    ['../up.pic', true],
+    ['\\..\\bs.pic', true],
+    ['/abs.pic', true],
+    ['in.pic', false],
+  ]) {
+    await page.keyboard.press('s');
+    await typeLine(page, name);
+    if (leaves) {
+      await check(
+        await waitForScreen(page, showsMessage),
+        `Save as ${name} shows the save's failure message`,
+      );
+      await page.keyboard.press('x'); // dismisses it; the editor ignores x
+      await settle(page);
+      await check(
+        (await listedFiles(page)).length === 0,
+        `nothing is listed after Save as ${name} (${await listedFiles(page)})`,
+      );
+    } else {
+      await check(await waitForListed(page, name), `Save as ${name} saves and lists it`);
+      await check(!showsMessage(await screen(page)), 'with no message');
+    }
+  }
+  await check((await outside()).length === 0, `no file outside the folder (${await outside()})`);
+  // Load does not find a file outside the folder, even one that is there.
+  await page.evaluate(() => FS.writeFile('/up.pic', '1\r\n1\r\n0  \r\n'));
+  const before = await screen(page);
+  await page.keyboard.press('l');
+  await typeLine(page, '../up.pic');
+  await check(await waitForScreen(page, showsMessage), 'Load of ../up.pic says it is not found');
+  await page.keyboard.press('x');
+  await park(page);
+  await check(
+    await waitForScreen(page, (sc) => same(sc.at(1, 1), before.at(1, 1)) && !showsMessage(sc)),
+    'and the canvas stays',
+  );
+
+  // The storage refuses a file of more than 20,000 bytes: a small picture
+  // is kept, a BMP of 200 x 200 (41,078 bytes) is not, and the page says
+  // so and marks it in the list.
+  await page.evaluate(() => {
+    window.paint13TestQuota = 20000;
+  });
+  await newCanvas(page, 2, 2, before.at(1, 1), before.at(3, 3));
+  await page.keyboard.press('s');
+  await typeLine(page, 'small.pic');
+  await check(await waitForStored(page, 'small.pic', true), 'a small picture is kept');
+  await newCanvas(page, 200, 200, before.at(1, 1), before.at(3, 3));
+  await page.keyboard.press('Tab');
+  await settle(page);
+  await page.keyboard.press('s');
+  await typeLine(page, 'big.bmp');
+  await check(await waitForListed(page, 'big.bmp'), 'the big picture is in the list');
+  await check(await waitForNotKept(page, ['big.bmp']), 'marked as not kept, and only it');
+  const said = await page.locator('#message').innerText();
+  await check(
+    said.includes('refused to store big.bmp') && said.includes('QuotaExceededError') === false,
+    `the page tells the user (${JSON.stringify(said)})`,
+  );
+  const stored = await storedPaths(page);
+  await check(
+    !stored.includes('/paint13/big.bmp') && stored.includes('/paint13/small.pic'),
+    `the storage holds small.pic and not big.bmp (${stored})`,
+  );
+  // Once the storage takes it, the next save keeps it and the mark goes.
+  await page.evaluate(() => {
+    window.paint13TestQuota = undefined;
+  });
+  await page.keyboard.press('s');
+  await typeLine(page, 'big.bmp');
+  await check(await waitForStored(page, 'big.bmp', true), 'saved again, it is kept');
+  await check(await waitForNotKept(page, []), 'and no file is marked');
+
+  // A pasted line of 10 MB types its first 255 characters, as a shorter
+  // line's: the name saved.
+  await page.keyboard.press('s');
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'q'.repeat(10 * 1024 * 1024) + '\nsecond line');
+    document.dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }),
+    );
+  });
+  await settle(page);
+  await page.keyboard.press('Enter');
+  await settle(page);
+  await check(
+    await waitForListed(page, 'q'.repeat(255)),
+    'a pasted line of 10 MB saves under its first 255 characters',
+  );
+  await context.close();
+}
+
 // --- The parts --------------------------------------------------------------
 
 // Each part is a list of named steps, run in order on what they share; a
@@ -2348,10 +2502,12 @@ const parts = new Map([
   ['scales', alone('whole device pixels at each scale', scaleSession)],
   ['end', alone('the editor ends with its message', endMessageSession)],
   ['offline', alone('installable, and offline after one visit', offlineSession)],
+  ['files', alone('names stay in the folder; a refused file is told; a long paste', filesSession)],
 ]);
 
 // WEB_TEST_ONLY names some of the parts (desktop, status, touch, phones,
-// scales, end, offline; several with commas or spaces) to run those alone.
+// scales, end, offline, files; several with commas or spaces) to run those
+// alone.
 const only = (process.env.WEB_TEST_ONLY || '').split(/[ ,]+/).filter(Boolean);
 const unknown = only.filter((name) => !parts.has(name));
 if (unknown.length > 0) {
