@@ -1,7 +1,8 @@
 // The copies between the files' row order and the canvas's column order,
 // and the colour mapping, against the plain rule cell by cell: sizes on
 // either side of the 16 x 16 blocks and of the 64 x 256 tiles, both row
-// orders, strides with padding, and the bytes the copies must not touch.
+// orders, strides with padding, rows taken from or put at a row inside
+// the columns, and the bytes the copies must not touch.
 #include "picture_files/cell_order.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,33 @@ TEST_P(CellOrderTest, ColumnsToRowsPutsEachCellInItsRow) {
     }
   }
   for (std::size_t k = rows.size() - kGuardBytes; k < rows.size(); ++k) EXPECT_EQ(rows[k], kGuard);
+}
+
+TEST_P(CellOrderTest, ColumnsToRowsTakesTheRowsFromTheGivenRowOn) {
+  // The rows below row 37 of taller columns; the rows above hold a value
+  // that no cell of the picture holds there.
+  const Shape& s = GetParam();
+  constexpr int kTop = 37;
+  const std::size_t stride = static_cast<std::size_t>(s.width + s.padding);
+  Columns columns(s.width, s.height + kTop, 0);
+  for (int cx = 0; cx < s.width; ++cx) {
+    for (int cy = 0; cy < s.height + kTop; ++cy) {
+      columns.get()[cx][cy] = cy < kTop ? 0xEE : Pattern(cx, cy - kTop);
+    }
+  }
+  std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(s.height), kGuard);
+
+  picture_files::ColumnsToRows(columns.get(), s.width, s.height, rows.data(), stride, s.order,
+                               kTop);
+
+  for (int r = 0; r < s.height; ++r) {
+    for (int x = 0; x < s.width + s.padding; ++x) {
+      const std::uint8_t expected = x < s.width ? Pattern(x, PictureRow(s, r)) : kGuard;
+      ASSERT_EQ(rows[static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(x)], expected)
+          << "row " << r << ", byte " << x;
+    }
+  }
+  EXPECT_TRUE(columns.guards_intact()) << "the copy wrote into the columns";
 }
 
 INSTANTIATE_TEST_SUITE_P(

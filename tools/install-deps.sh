@@ -15,7 +15,7 @@ fi
 if [ "${1:-}" = "--test" ]; then
   packages="$packages $package_tools appstream desktop-file-utils man-db bash-completion shared-mime-info"
   packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 acl xvfb xauth xdotool xclip x11-apps x11-utils imagemagick netpbm clang clang-format libclang-rt-14-dev valgrind gifsicle"
-  packages="$packages emscripten chromium"; command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
+  packages="$packages emscripten brotli chromium"; command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 fi
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -263,10 +263,22 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
   // The reason of a failed write, before the frees below can change it.
   int reason = errno;
   GifFreeMapObject(small);
-  for (int y = 0; ok && y < h; ++y) {
-    errno = 0;
-    ok = EGifPutLine(gif_, image_.data() + static_cast<std::ptrdiff_t>(y) * w, w) != GIF_ERROR;
-    reason = errno;
+  if (ok) {
+    // The LZW data made here, the bytes giflib's EGifPutLine would make,
+    // in the code width of the image's palette (its own, or the screen's).
+    const ColorMapObject* map =
+        gif_->Image.ColorMap != nullptr ? gif_->Image.ColorMap : gif_->SColorMap;
+    lzw_.encode(image_.data(), image_.size(), map->BitsPerPixel, lzw_blocks_);
+    for (std::size_t at = 0; ok && at < lzw_blocks_.size(); at += lzw_blocks_[at] + 1u) {
+      errno = 0;
+      ok = EGifPutCodeNext(gif_, lzw_blocks_.data() + at) != GIF_ERROR;
+      reason = errno;
+    }
+    if (ok) {
+      errno = 0;
+      ok = EGifPutCodeNext(gif_, nullptr) != GIF_ERROR;
+      reason = errno;
+    }
   }
   // giflib keeps its copy of an image's palette until the next image
   // that has one; nothing reads it after the image's last line.

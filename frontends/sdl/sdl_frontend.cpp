@@ -42,6 +42,20 @@ bool blocks_on_events(const char* driver) {
   return false;
 }
 
+// Video drivers whose window surface is memory that the window system
+// copies from (a shared-memory image on X11), kept between presents: there
+// the frame is scaled into it here, where SDL's software renderer would,
+// unless SDL_RENDER_DRIVER asks for another renderer.
+bool draws_into_surface(const char* driver) {
+  if (driver == nullptr) return false;
+  const char* renderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (renderer != nullptr && SDL_strcasecmp(renderer, "software") != 0) return false;
+  for (const char* name : {"x11", "dummy", "offscreen"}) {
+    if (std::strcmp(driver, name) == 0) return true;
+  }
+  return false;
+}
+
 // Runs on SDL's timer thread: asks the window's thread for its status title back.
 Uint32 restore_title_later(Uint32 /*interval*/, void* param) {
   SDL_Event e{};
@@ -112,18 +126,21 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   }
   SDL_SetWindowMinimumSize(window_, smallest.w, smallest.h);
 
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
-    error = SDL_GetError();
-    close();
-    return false;
-  }
-  create_texture();
-  if (texture_ == nullptr) {
-    error = SDL_GetError();
-    close();
-    return false;
+  use_surface_ = draws_into_surface(driver) && SDL_GetWindowSurface(window_) != nullptr;
+  if (!use_surface_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+      error = SDL_GetError();
+      close();
+      return false;
+    }
+    create_texture();
+    if (texture_ == nullptr) {
+      error = SDL_GetError();
+      close();
+      return false;
+    }
   }
   SDL_StartTextInput();
   SDL_InitSubSystem(SDL_INIT_TIMER);
@@ -135,6 +152,7 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
 }
 
 void SdlFrontend::create_texture() {
+  if (renderer_ == nullptr) return;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kFrameWidth, kFrameHeight);
@@ -489,7 +507,11 @@ void SdlFrontend::lay_out() {
   int out_h = 0;
   int win_w = 0;
   int win_h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) {
+  SDL_Surface* const surface = use_surface_ ? SDL_GetWindowSurface(window_) : nullptr;
+  if (surface != nullptr) {
+    out_w = surface->w;
+    out_h = surface->h;
+  } else if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) {
     SDL_GetWindowSize(window_, &out_w, &out_h);
   }
   SDL_GetWindowSize(window_, &win_w, &win_h);
@@ -544,14 +566,24 @@ void SdlFrontend::present(bool recompose) {
   if (recompose) {
     keep_shown_state();
     frontends::compose_picture(machine(), picture_);
-    SDL_UpdateTexture(texture_, nullptr, picture_.data(), kFrameWidth * 4);
+    if (!use_surface_) SDL_UpdateTexture(texture_, nullptr, picture_.data(), kFrameWidth * 4);
     recompose_ = false;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect dst{frame_rect_.x, frame_rect_.y, frame_rect_.w, frame_rect_.h};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  if (use_surface_) {
+    // What the window system may have lost (an expose, a resize) is drawn
+    // whole; otherwise only what changed since the last present.
+    if (redraw_) {
+      surface_.present_whole(window_, frame_rect_, picture_);
+    } else {
+      surface_.present_changes(window_, frame_rect_, picture_);
+    }
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect dst{frame_rect_.x, frame_rect_.y, frame_rect_.w, frame_rect_.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+  }
   const Clock::time_point presented_at = Clock::now();
   pacing_.presented(presented_at);
   redraw_ = false;
