@@ -10,8 +10,10 @@
 #include "platform/dos_services.h"
 
 void New() {
-  // The old picture is gone from here on, whatever is typed.
+  // The old picture is gone from here on, whatever is typed; nothing
+  // reads it while the size is asked for.
   delete Paint;
+  Paint = nullptr;
   std::int16_t NewX = 0;
   std::int16_t NewY = 0;
   Input("Input X size", &NewX);

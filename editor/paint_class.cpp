@@ -61,6 +61,7 @@ void PaintClass::operator delete(void* block) noexcept { pc::heap_free(block); }
 
 void ReplaceCanvas(std::int16_t x, std::int16_t y) {
   delete Paint;
+  Paint = nullptr;  // (while the new one is made)
   Paint = new PaintClass(x, y);
   if (Paint == nullptr) CanvasMemoryFailure(x, y);
 }

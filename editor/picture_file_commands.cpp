@@ -17,6 +17,7 @@
 #include "picture_files/pic_encoder.h"
 #include "picture_files/safe_save.h"
 #include "platform/console.h"
+#include "platform/file_news.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ void SaveEncoded(const std::uint8_t* SaveFileName, const picture_files::EncodedF
   if (!file.ok() || !picture_files::WriteWholeFile(reinterpret_cast<const char*>(SaveFileName),
                                                    file.data(), file.size)) {
     ReportSaveFailure(SaveFileName);
+    return;
   }
+  pc::tell_file_written(reinterpret_cast<const char*>(SaveFileName), file.size);
 }
 
 const char* FileName(const std::uint8_t* name) { return reinterpret_cast<const char*>(name); }
@@ -67,6 +70,7 @@ void LoadPicFile(const std::uint8_t* LoadFileName) {
   // are read.
   ReplaceCanvas(pic.width(), pic.height());
   pic.ReadCells(Paint->Cell);
+  pc::tell_file_read(FileName(LoadFileName), file.size());
 }
 
 void LoadBmpFile(const std::uint8_t* LoadFileName) {
@@ -99,4 +103,5 @@ void LoadBmpFile(const std::uint8_t* LoadFileName) {
     picture_files::RowsToColumns(strip.rows, strip.stride, picture_files::RowOrder::kBottomFirst,
                                  NewX, strip.count, Paint->Cell, NewY - strip.first - strip.count);
   }
+  pc::tell_file_read(FileName(LoadFileName), file.size());
 }

@@ -22,8 +22,8 @@ suppress_system_leaks
 
 (cd "$work" && exec "$paint13" --scale 1) >"$work/app.out" 2>"$work/app.err" </dev/null &
 app_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^paint13$' 2>/dev/null | head -n1)
-[[ -n $window ]] || fail "no window named paint13 appeared"
+window=$(timeout 20 xdotool search --sync --class '^paint13$' 2>/dev/null | head -n1)
+[[ -n $window ]] || fail "no window of class paint13 appeared"
 
 xprop -id "$window" -notype 32c _NET_WM_ICON >"$work/icon.txt" 2>&1 || fail "xprop: $(cat "$work/icon.txt")"
 

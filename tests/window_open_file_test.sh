@@ -49,8 +49,8 @@ show_picture() {
   shift
   (cd "$work/run" && exec "$paint13" --scale 2 "$@") >"$work/app.out" 2>"$work/app.err" </dev/null &
   app_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^paint13$' 2>/dev/null | head -n1)
-  [[ -n $window ]] || fail "$what: no window named paint13 appeared"
+  window=$(timeout 20 xdotool search --sync --class '^paint13$' 2>/dev/null | head -n1)
+  [[ -n $window ]] || fail "$what: no window of class paint13 appeared"
   # Keeps the pointer (drawn over the frame) clear of the cells looked at.
   xdotool mousemove --window "$window" 639 399
   # Cell (cx, cy) is the 3 x 3 square at frame pixels (4cx, 4cy); the

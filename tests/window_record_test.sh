@@ -47,8 +47,8 @@ mkdir "$work/window" "$work/replay"
   >"$work/app.out" 2>"$work/app.err" </dev/null &
 app_pid=$!
 
-window=$(timeout 20 xdotool search --sync --name '^paint13$' 2>/dev/null | head -n1)
-[[ -n $window ]] || fail "no window named paint13 appeared"
+window=$(timeout 20 xdotool search --sync --class '^paint13$' 2>/dev/null | head -n1)
+[[ -n $window ]] || fail "no window of class paint13 appeared"
 
 # Keys go to the window under the pointer (the X server's default focus).
 # Frame pixel (X, Y) in the window at scale 2: the middle of its 2 x 2 pixels.
@@ -80,16 +80,19 @@ wait_for_screen() {
 wait_for_screen --expect 8,12,3,3=ffffff
 # shellcheck disable=SC2046
 xdotool mousemove --window "$window" $(at 160 100)
+status_title=$(xdotool getwindowname "$window")
+[[ $status_title == "paint13 — new picture"* ]] || fail "the title before Ctrl+F5 is '$status_title'"
 xdotool key ctrl+F5
 wait_for_file paint13-0001-4x3.png
-# The title says for a moment what was written, then is the plain name again.
+# The title says for a moment what was written, then the picture's status again.
 title=$(xdotool getwindowname "$window")
 [[ $title == *paint13-0001.png* ]] || fail "the title after Ctrl+F5 is '$title'"
 for _ in $(seq 50); do
-  [[ $(xdotool getwindowname "$window") == paint13 ]] && break
+  [[ $(xdotool getwindowname "$window") == "$status_title" ]] && break
   sleep 0.1
 done
-[[ $(xdotool getwindowname "$window") == paint13 ]] || fail "the title stays '$(xdotool getwindowname "$window")'"
+[[ $(xdotool getwindowname "$window") == "$status_title" ]] ||
+  fail "the title stays '$(xdotool getwindowname "$window")'"
 
 # Colour-bar swatch (1, 1) and two cells; a defined colour and a cell; a
 # drag along row 10 with the button held.

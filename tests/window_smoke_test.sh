@@ -21,8 +21,8 @@ suppress_system_leaks
 "$paint13" --scale 2 >"$work/app.out" 2>"$work/app.err" </dev/null &
 app_pid=$!
 
-window=$(timeout 20 xdotool search --sync --name '^paint13$' 2>/dev/null | head -n1)
-[[ -n $window ]] || fail "no window named paint13 appeared"
+window=$(timeout 20 xdotool search --sync --class '^paint13$' 2>/dev/null | head -n1)
+[[ -n $window ]] || fail "no window of class paint13 appeared"
 kill -0 "$app_pid" 2>/dev/null || fail "paint13 ended on its own"
 
 # Where the frame sits: the largest whole scale that fits, centred.

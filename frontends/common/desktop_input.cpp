@@ -2,7 +2,6 @@
 #include "frontends/common/desktop_input.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <utility>
 
@@ -18,11 +17,14 @@ namespace {
 
 constexpr std::size_t kMaxPaste = 255;  // the most that any prompt takes
 
-// The format that the file's extension names: .pic or .bmp in any case.
+// The format that the file's extension names: .pic or .bmp in any case
+// (ASCII's, whatever the program's locale: the window takes the user's
+// character set for its title).
 std::optional<Format> format_named_by(const std::string& host_path) {
   std::string extension = std::filesystem::path(host_path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   if (extension == ".pic") return Format::Pic;
   if (extension == ".bmp") return Format::Bmp;
   return std::nullopt;

@@ -8,10 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "editor/editor_view.h"
 #include "frontends/sdl/key_codes.h"
 #include "frontends/sdl/latency_probe.h"
 #include "frontends/sdl/picture_opening.h"
 #include "frontends/sdl/screenshot_files.h"
+#include "frontends/sdl/window_title.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
 #include "platform/input_queue.h"
@@ -38,15 +40,20 @@ bool blocks_on_events(const char* driver) {
   return false;
 }
 
-constexpr const char* kTitle = "paint13";
-constexpr Uint32 kTitleShownMs = 2000;
-
-// Runs on SDL's timer thread: asks the window's thread for its plain title back.
+// Runs on SDL's timer thread: asks the window's thread for its status title back.
 Uint32 restore_title_later(Uint32 /*interval*/, void* param) {
   SDL_Event e{};
   e.type = static_cast<Uint32>(reinterpret_cast<std::uintptr_t>(param));
   SDL_PushEvent(&e);
   return 0;
+}
+
+// The editor's state as the title tells it.
+frontends::PictureFacts picture_facts() {
+  const editor::View v = editor::view();
+  return {v.has_canvas, v.width,
+          v.height,     v.format == 1 ? frontends::Format::Bmp : frontends::Format::Pic,
+          v.colour,     v.cells};
 }
 
 }  // namespace
@@ -92,8 +99,8 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   const frontends::Rect smallest = frontends::scaled_frame(1, options_.aspect);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.w,
-                             window.h, flags);
+  window_ = SDL_CreateWindow(kProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             window.w, window.h, flags);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
@@ -116,6 +123,7 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   SDL_StartTextInput();
   SDL_InitSubSystem(SDL_INIT_TIMER);
   title_event_ = SDL_RegisterEvents(1);
+  set_file_watcher(this);
   lay_out();
   read_refresh_rate();
   return true;
@@ -131,6 +139,7 @@ void SdlFrontend::create_texture() {
 }
 
 void SdlFrontend::close() {
+  if (file_watcher() == this) set_file_watcher(nullptr);
   if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
   title_timer_ = 0;
   // Forgotten before they are destroyed: should the window system fail
@@ -155,6 +164,7 @@ void SdlFrontend::poll(PollKind kind) {
   // when this poll waits (a poll that returns at once need not ask).
   drain();
   take_screenshot_if_due(kind);
+  if (pictures_.look(picture_facts())) show_status_title();
   watch_.saw(kind);
   desktop_.poll();
   // While keys are being typed for the user, the program is not kept waiting.
@@ -251,7 +261,7 @@ void SdlFrontend::handle(const SDL_Event& event) {
   frame_checked_ = false;  // a mouse event moves the pointer, a window event may need a redraw
   if (title_event_ != static_cast<Uint32>(-1) && event.type == title_event_) {
     title_timer_ = 0;
-    SDL_SetWindowTitle(window_, kTitle);
+    show_status_title();
     return;
   }
   const std::uint64_t generation = machine().input_generation;
@@ -420,23 +430,36 @@ void SdlFrontend::take_screenshot_if_due(PollKind kind) {
   const auto names = save_screenshots(".", machine(), &error);
   if (!names) {
     std::fprintf(stderr, "paint13: cannot write a screenshot: %s\n", error.c_str());
-    show_title_for_a_while(std::string(kTitle) + ": no screenshot (" + error + ")");
+    show_title_for_a_while(no_screenshot_title(error));
     return;
   }
   if (recorder_ != nullptr) recorder_->screenshot(kind, names->frame, names->four_by_three);
-  show_title_for_a_while(std::string(kTitle) + ": wrote " + names->frame + " and " +
-                         names->four_by_three);
+  show_title_for_a_while(screenshot_title(*names));
 }
 
-void SdlFrontend::show_title_for_a_while(const std::string& title) {
-  SDL_SetWindowTitle(window_, title.c_str());
+void SdlFrontend::show_title_for_a_while(const TitleNote& note) {
+  SDL_SetWindowTitle(window_, note.text.c_str());
   if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
   title_timer_ = 0;
   if (title_event_ == static_cast<Uint32>(-1)) return;
   // The timer's one parameter carries the event type to restore_title_later.
-  title_timer_ = SDL_AddTimer(kTitleShownMs, restore_title_later,
+  title_timer_ = SDL_AddTimer(note.ms, restore_title_later,
                               // NOLINTNEXTLINE(performance-no-int-to-ptr): never dereferenced
                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(title_event_)));
+}
+
+// --- The picture's status -------------------------------------------------
+
+void SdlFrontend::show_status_title() {
+  // A title that tells of something for a while keeps its time.
+  if (window_ == nullptr || title_timer_ != 0) return;
+  SDL_SetWindowTitle(window_, status_title(pictures_).c_str());
+}
+
+void SdlFrontend::file_done(const FileNews& news) {
+  if (window_ == nullptr) return;
+  pictures_.file_done(news, picture_facts());
+  show_title_for_a_while(file_title(news, options_.file_note_ms));
 }
 
 // --- The window -----------------------------------------------------------

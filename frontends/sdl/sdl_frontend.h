@@ -9,6 +9,12 @@
 // else is due. The window's picture is presented only when the frame or the
 // pointer changed since the last present: at once when the program waits
 // after a key or a button, at most once per display frame otherwise.
+//
+// The window's title tells of the picture (picture_status.h): its name,
+// size, format, painting colour and whether it is unsaved, read from the
+// editor's view at every poll; after a save or a load (the platform's file
+// news) it says for a few seconds what was written or read. Its texts are
+// composed in window_title.h.
 #pragma once
 
 #include <SDL.h>
@@ -20,9 +26,12 @@
 
 #include "frontends/common/desktop_input.h"
 #include "frontends/common/frame_picture.h"
+#include "frontends/common/picture_status.h"
 #include "frontends/common/program_watch.h"
 #include "frontends/common/session_recorder.h"
 #include "frontends/sdl/pacing.h"
+#include "frontends/sdl/window_title.h"
+#include "platform/file_news.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
@@ -38,9 +47,12 @@ struct WindowOptions {
   // first frame from `process_start`.
   bool report_first_frame = false;
   std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
+  // How long the title tells of a file saved or loaded before it shows
+  // the picture's status again.
+  unsigned file_note_ms = kFileNoteMs;
 };
 
-class SdlFrontend final : public Frontend {
+class SdlFrontend final : public Frontend, public FileWatcher {
  public:
   SdlFrontend();
   ~SdlFrontend() override;
@@ -59,6 +71,9 @@ class SdlFrontend final : public Frontend {
   void delay(unsigned ms) override;
   // Closes the window and shuts SDL down.
   void exiting(int status) override;
+  // A save or a load went through (installed as the file watcher while
+  // the window is open).
+  void file_done(const FileNews& news) override;
 
   // Files opened from the desktop and text pasted, typed for the user.
   frontends::DesktopInput& desktop() { return desktop_; }
@@ -95,7 +110,9 @@ class SdlFrontend final : public Frontend {
   // asked for during a delay waits for the next), and the window's title
   // says for a moment what was written.
   void take_screenshot_if_due(PollKind kind);
-  void show_title_for_a_while(const std::string& title);
+  void show_title_for_a_while(const TitleNote& note);
+  // The title when it tells of nothing for a while (window_title.h).
+  void show_status_title();
 
   void key_down(const SDL_KeyboardEvent& key);
   void key_up(const SDL_KeyboardEvent& key);
@@ -139,8 +156,9 @@ class SdlFrontend final : public Frontend {
 
   bool screenshot_due_ = false;
   frontends::SessionRecorder* recorder_ = nullptr;
-  Uint32 title_event_ = 0;  // an event of our own: back to the plain title
+  Uint32 title_event_ = 0;  // an event of our own: back to the status title
   SDL_TimerID title_timer_ = 0;
+  frontends::PictureWatch pictures_;
 
   // Where the program is, and files and text typed for the user.
   frontends::ProgramWatch watch_;

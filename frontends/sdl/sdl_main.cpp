@@ -3,8 +3,10 @@
 // with the window as the machine's front end.
 #define SDL_MAIN_HANDLED  // the program has its own main
 #include <SDL.h>
+#include <langinfo.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -128,6 +130,17 @@ std::string display_name() {
   return "no window system answers";
 }
 
+// The window's title is UTF-8 (it names the picture's file, whatever its
+// characters), and the window system takes it in the character set of the
+// program's locale: the user's when that is UTF-8, else C.UTF-8. Only the
+// characters are set so; numbers and the rest stay as in the C locale.
+void take_utf8_characters() {
+  const char* const chosen = std::setlocale(LC_CTYPE, "");
+  const std::string_view codeset = chosen != nullptr ? nl_langinfo(CODESET) : "";
+  if (codeset == "UTF-8") return;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C");
+}
+
 [[noreturn]] void no_display(const std::string& why) {
   std::fprintf(stderr, "paint13: no display available (%s). %s\n", why.c_str(), kDisplayHint);
   std::exit(1);
@@ -178,6 +191,7 @@ int main(int argc, char** argv) {
   // complain about sockets nobody asked for).
   if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
+  take_utf8_characters();
   if (set("DISPLAY")) pc::window::filter_x11_errors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display(display_name() + ", SDL: " + SDL_GetError());
   // When no window system answers, SDL falls back to drivers that draw

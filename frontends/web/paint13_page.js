@@ -2,7 +2,10 @@
 // out (a whole number of device pixels per frame pixel, whatever the zoom),
 // hands the pointer (mouse, touch, pen), the keyboard and pasted text to it, offers the
 // keys a touch keyboard lacks and a text field for the on-screen keyboard
-// while a prompt of the editor is open, lists the files of its working
+// while a prompt of the editor is open (its Enter, and the keyboard's done
+// key, end the prompt as the page's Enter does), magnifies what a finger
+// touches on the screen, shows the picture's status beside the screen, lists
+// the files of its working
 // folder with a download link and a delete button each, and puts files that
 // are dropped on the page (or picked with the file button) into that folder
 // under their own names. Names are kept as they are (UTF-8 in the folder,
@@ -28,6 +31,12 @@
   var restartButton = document.getElementById('restart');
   var keysRow = document.getElementById('keys');
   var typeField = document.getElementById('type-field');
+  var typeForm = document.getElementById('type-form');
+  var magnifier = document.getElementById('magnifier');
+  var statusBox = document.getElementById('status');
+  var statusSwatch = document.getElementById('status-swatch');
+  var statusText = document.getElementById('status-text');
+  var statusNote = document.getElementById('status-note');
   var panel = document.getElementById('panel');
   var helpToggle = document.getElementById('help-toggle');
   var fileList = document.getElementById('file-list');
@@ -123,19 +132,118 @@
     // The canvas keeps the pointer while a button or a finger is down, wherever it goes.
     if (canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
     forwardPointer(e, e.buttons & 7);
+    if (e.pointerType === 'touch' || e.pointerType === 'pen') magnify(e);
   });
   canvas.addEventListener('pointermove', function (e) {
-    if (e.isPrimary) forwardPointer(e, e.buttons & 7);
+    if (!e.isPrimary) return;
+    forwardPointer(e, e.buttons & 7);
+    if (magnified) magnify(e);
   });
   canvas.addEventListener('pointerup', function (e) {
-    if (e.isPrimary) forwardPointer(e, e.buttons & 7);
+    if (!e.isPrimary) return;
+    forwardPointer(e, e.buttons & 7);
+    unmagnify();
   });
   canvas.addEventListener('pointercancel', function (e) {
-    if (e.isPrimary) forwardPointer(null, 0);
+    if (!e.isPrimary) return;
+    forwardPointer(null, 0);
+    unmagnify();
   });
   canvas.addEventListener('lostpointercapture', function (e) {
-    if (e.isPrimary && heldButtons !== 0) forwardPointer(null, 0);
+    if (!e.isPrimary) return;
+    if (heldButtons !== 0) forwardPointer(null, 0);
+    unmagnify();
   });
+
+  // --- The magnifier ----------------------------------------------------------
+
+  // While a finger or a pen touches the screen, the frame around it is
+  // shown enlarged above it (below it, near the top), so that the smallest
+  // cells and swatches can be aimed at: MAGNIFIED_COLUMNS x MAGNIFIED_ROWS
+  // frame pixels, each a square of whole device pixels, at least 6 CSS
+  // pixels and three times the screen's own; the frame pixel under the
+  // finger, the one the program puts its pointer on, in the middle and
+  // outlined. It is drawn from the canvas, anew with each frame, and takes
+  // no input: the program gets what it gets without it.
+  var MAGNIFIED_COLUMNS = 25;
+  var MAGNIFIED_ROWS = 15;
+  var MAGNIFIER_GAP = 48; // CSS pixels between it and the finger
+  var magnified = null; // where the finger is, in the viewport
+
+  function magnify(e) {
+    magnified = { x: e.clientX, y: e.clientY };
+    drawMagnifier();
+  }
+  function unmagnify() {
+    magnified = null;
+    magnifier.hidden = true;
+  }
+
+  function drawMagnifier() {
+    if (!magnified || !ready || ended) return;
+    var r = canvas.getBoundingClientRect();
+    if (r.width === 0 || r.height === 0) return;
+    var at = Module._paint13_frame_pixel_at(magnified.x - r.left, magnified.y - r.top);
+    var fx = at % 320;
+    var fy = (at - fx) / 320;
+    var ratio = window.devicePixelRatio || 1;
+    var zoom = Math.max(1, Math.round(Math.max(6, (3 * r.width) / 320) * ratio));
+    var w = MAGNIFIED_COLUMNS * zoom;
+    var h = MAGNIFIED_ROWS * zoom;
+    if (magnifier.width !== w) magnifier.width = w;
+    if (magnifier.height !== h) magnifier.height = h;
+    var cssW = w / ratio;
+    var cssH = h / ratio;
+    magnifier.style.width = cssW + 'px';
+    magnifier.style.height = cssH + 'px';
+
+    var c = magnifier.getContext('2d');
+    c.imageSmoothingEnabled = false;
+    c.fillStyle = '#000';
+    c.fillRect(0, 0, w, h);
+    var left = fx - (MAGNIFIED_COLUMNS - 1) / 2;
+    var top = fy - (MAGNIFIED_ROWS - 1) / 2;
+    var x0 = Math.max(0, left);
+    var y0 = Math.max(0, top);
+    var x1 = Math.min(320, left + MAGNIFIED_COLUMNS);
+    var y1 = Math.min(200, top + MAGNIFIED_ROWS);
+    c.drawImage(
+      canvas,
+      x0,
+      y0,
+      x1 - x0,
+      y1 - y0,
+      (x0 - left) * zoom,
+      (y0 - top) * zoom,
+      (x1 - x0) * zoom,
+      (y1 - y0) * zoom,
+    );
+    // The touched pixel: a white frame in a black one, around its square.
+    var line = Math.max(1, Math.round(ratio));
+    var mx = ((MAGNIFIED_COLUMNS - 1) / 2) * zoom;
+    var my = ((MAGNIFIED_ROWS - 1) / 2) * zoom;
+    c.lineWidth = line;
+    c.strokeStyle = '#000';
+    c.strokeRect(mx - 1.5 * line, my - 1.5 * line, zoom + 3 * line, zoom + 3 * line);
+    c.strokeStyle = '#fff';
+    c.strokeRect(mx - 0.5 * line, my - 0.5 * line, zoom + line, zoom + line);
+
+    // Its place: centred over the finger, clear of it, inside the viewport.
+    var border = 2;
+    var outerW = cssW + 2 * border;
+    var outerH = cssH + 2 * border;
+    var x = magnified.x - outerW / 2;
+    var y = magnified.y - MAGNIFIER_GAP - outerH;
+    if (y < 0) y = magnified.y + MAGNIFIER_GAP;
+    x = Math.max(0, Math.min(x, document.documentElement.clientWidth - outerW));
+    y = Math.max(0, Math.min(y, document.documentElement.clientHeight - outerH));
+    magnifier.style.left = Math.round(x * ratio) / ratio + 'px';
+    magnifier.style.top = Math.round(y * ratio) / ratio + 'px';
+    magnifier.dataset.x = String(fx);
+    magnifier.dataset.y = String(fy);
+    magnifier.dataset.zoom = String(zoom);
+    magnifier.hidden = false;
+  }
   canvas.addEventListener('contextmenu', function (e) {
     e.preventDefault();
   });
@@ -146,14 +254,6 @@
   // whatever goes with Ctrl or Meta.
   function browserKey(e) {
     return e.ctrlKey || e.metaKey || e.key === 'F5' || e.key === 'F11' || e.key === 'F12';
-  }
-
-  // Whether the editor has the keys: the screen, or the prompt's text
-  // field, has the focus (or nothing has). A button, a link or the file
-  // picker with the focus keeps its keys.
-  function editorFocused() {
-    var focus = document.activeElement;
-    return !focus || focus === document.body || focus === canvas || focus === typeField;
   }
 
   // Gives the keys back to the editor: to the text field while a prompt is
@@ -176,8 +276,10 @@
     return true;
   }
 
-  // Whether the editor has the focus: a button, a link or the file picker
-  // with the focus keeps its keys.
+  // Whether the editor has the keys from the keyboard's events: the screen
+  // has the focus (or nothing has). A button, a link or the file picker
+  // with the focus keeps its keys; the prompt's text field hands the
+  // editor what it types as its text changes, and its Enter (below).
   function editorFocused() {
     var focus = document.activeElement;
     return !focus || focus === document.body || focus === canvas;
@@ -298,6 +400,34 @@
   typeField.addEventListener('input', function (e) {
     takeField(e.isComposing);
   });
+  // The field's Enter ends the prompt, as the page's Enter does, however
+  // the keyboard gives it: a key (an on-screen keyboard's done key, too), a
+  // line break it would insert, or the submit of the field's form. One press
+  // arrives by one of them, or by several in the same turn: it is one Enter.
+  var enterTaken = false;
+  function fieldEnter() {
+    if (enterTaken) return;
+    enterTaken = true;
+    setTimeout(function () {
+      enterTaken = false;
+    }, 0);
+    takeField(false); // what was typed before it first
+    pressKey('Enter', 'Enter');
+  }
+  typeField.addEventListener('keydown', function (e) {
+    if (e.isComposing || (e.key !== 'Enter' && e.keyCode !== 13)) return;
+    e.preventDefault();
+    fieldEnter();
+  });
+  typeField.addEventListener('beforeinput', function (e) {
+    if (e.inputType !== 'insertLineBreak' && e.inputType !== 'insertParagraph') return;
+    e.preventDefault();
+    fieldEnter();
+  });
+  typeForm.addEventListener('submit', function (e) {
+    e.preventDefault();
+    fieldEnter();
+  });
   typeField.addEventListener('compositionend', function () {
     takeField(false);
   });
@@ -329,6 +459,28 @@
     if (e.relatedTarget !== typeField) letGo();
   });
   window.addEventListener('blur', letGo);
+
+  // --- The picture's status ----------------------------------------------------
+
+  // The program tells the status whenever it changes, and after a save or a
+  // load what was written or read, which shows in its place for a while.
+  var NOTE_MS = 3000;
+  var noteTimer = 0;
+  function showStatus(status) {
+    statusText.textContent = status.text;
+    statusSwatch.style.backgroundColor = '#' + (0x1000000 + status.rgb).toString(16).slice(1);
+    statusSwatch.title = 'colour ' + status.colour;
+    statusBox.dataset.colour = String(status.colour);
+    statusBox.dataset.unsaved = String(status.unsaved);
+  }
+  function showNote(text) {
+    statusNote.textContent = text;
+    statusBox.classList.add('noting');
+    clearTimeout(noteTimer);
+    noteTimer = setTimeout(function () {
+      statusBox.classList.remove('noting');
+    }, NOTE_MS);
+  }
 
   // --- The legend -------------------------------------------------------------
 
@@ -648,6 +800,9 @@
             .join(' and '),
       );
     },
+    onPainted: drawMagnifier,
+    onStatus: showStatus,
+    onNote: showNote,
     onPromptChanged: promptChanged,
     onEditorEnded: editorEnded,
     onAbort: function (what) {

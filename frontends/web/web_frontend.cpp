@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/editor_view.h"
 #include "frontends/common/screen_image.h"
 #include "frontends/common/screenshot_names.h"
 #include "frontends/web/stored_png.h"
@@ -34,6 +35,11 @@ void paint13_page_screenshot(const char* frame_name, const std::uint8_t* frame, 
 void paint13_page_prompt(int open);
 // The editor has ended with `status`, `console` (UTF-8) on its text screen.
 void paint13_page_ended(int status, const char* console);
+// The picture's status (UTF-8), the colour painted with and its red, green
+// and blue as 0xRRGGBB, and whether the picture is unsaved.
+void paint13_page_status(const char* text, int colour, int rgb, int unsaved);
+// What a save or a load wrote or read (UTF-8), for the page to show a while.
+void paint13_page_note(const char* text);
 }
 
 namespace pc::web {
@@ -72,10 +78,19 @@ std::uint64_t folder_signature() {
   return h;
 }
 
+// The editor's state as the status line tells it.
+frontends::PictureFacts picture_facts() {
+  const editor::View v = editor::view();
+  return {v.has_canvas, v.width,
+          v.height,     v.format == 1 ? frontends::Format::Bmp : frontends::Format::Pic,
+          v.colour,     v.cells};
+}
+
 }  // namespace
 
 void WebFrontend::start() {
   pc::set_input_watcher(&recorder_);
+  pc::set_file_watcher(this);
   folder_signature_ = folder_signature();
   last_activity_ms_ = emscripten_get_now();
   next_folder_check_ms_ = last_activity_ms_ + kFolderCheckIntervalMs;
@@ -86,6 +101,7 @@ void WebFrontend::start() {
 void WebFrontend::poll(PollKind kind) {
   take_screenshot_if_due(kind);
   if (watch_.saw(kind)) paint13_page_prompt(watch_.waits_for_key() ? 1 : 0);
+  if (pictures_.look(picture_facts())) tell_status();
   desktop_.poll();
   present_if_due();
   // While keys are being typed for the user, the program is not kept waiting.
@@ -139,6 +155,24 @@ void WebFrontend::exiting(int status) {
   paint13_page_ended(status, console.c_str());
 }
 
+// --- The picture's status ---------------------------------------------------
+
+void WebFrontend::tell_status() {
+  const frontends::PictureStatus& status = pictures_.status();
+  const Machine& m = machine();
+  const auto at = static_cast<std::size_t>(3 * (status.colour & 0xFF));
+  const int rgb = (frontends::dac_to_8bit(m.dac[at]) << 16) |
+                  (frontends::dac_to_8bit(m.dac[at + 1]) << 8) |
+                  frontends::dac_to_8bit(m.dac[at + 2]);
+  paint13_page_status(frontends::status_text(status).c_str(), status.colour, rgb,
+                      status.unsaved ? 1 : 0);
+}
+
+void WebFrontend::file_done(const FileNews& news) {
+  if (pictures_.file_done(news, picture_facts())) tell_status();
+  paint13_page_note(frontends::file_note(news).c_str());
+}
+
 // --- Events ---------------------------------------------------------------
 
 frontends::UnitFrame WebFrontend::lay_out(double left, double top, double width, double height,
@@ -151,6 +185,11 @@ frontends::UnitFrame WebFrontend::lay_out(double left, double top, double width,
 void WebFrontend::pointer_at(double x, double y) {
   const frontends::FramePoint p = frontends::frame_point_in_units(canvas_, ratio_, x, y);
   pointer_moved(p.x, p.y);
+}
+
+int WebFrontend::frame_pixel_at(double x, double y) const {
+  const frontends::FramePoint p = frontends::frame_point_in_units(canvas_, ratio_, x, y);
+  return p.y * static_cast<int>(kScreenWidth) + p.x;
 }
 
 void WebFrontend::pointer_moved(int x, int y) {

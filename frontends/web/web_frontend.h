@@ -24,7 +24,9 @@
 // The page is told, too, when a prompt of the editor opens or closes (as
 // the polls show it, program_watch.h), so that it can raise a phone's
 // on-screen keyboard, and when the editor ends, with the text screen it
-// ended on.
+// ended on; and of the picture's status for its status line
+// (picture_status.h): read from the editor's view at every poll, with a
+// note after each save or load that went through (the platform's file news).
 #pragma once
 
 #include <array>
@@ -34,26 +36,31 @@
 
 #include "frontends/common/desktop_input.h"
 #include "frontends/common/frame_picture.h"
+#include "frontends/common/picture_status.h"
 #include "frontends/common/program_watch.h"
 #include "frontends/common/session_recorder.h"
+#include "platform/file_news.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
 namespace pc::web {
 
-class WebFrontend final : public Frontend {
+class WebFrontend final : public Frontend, public FileWatcher {
  public:
   WebFrontend() = default;
   WebFrontend(const WebFrontend&) = delete;
   WebFrontend& operator=(const WebFrontend&) = delete;
 
-  // Takes note of the working folder as the page loaded it.
+  // Takes note of the working folder as the page loaded it, and watches
+  // the picture files.
   void start();
 
   void poll(PollKind kind) override;
   void delay(unsigned ms) override;
   // Tells the page, which shows that the editor has ended and keeps the files.
   void exiting(int status) override;
+  // A save or a load went through: the page's status line says so.
+  void file_done(const FileNews& news) override;
 
   // Where the frame goes in the page's screen area, at (left, top) of
   // width x height CSS pixels in the viewport, `ratio` device pixels each:
@@ -65,6 +72,9 @@ class WebFrontend final : public Frontend {
   // Events from the page. The pointer at (x, y) CSS pixels from the
   // canvas's top-left corner, the canvas being laid out as lay_out said.
   void pointer_at(double x, double y);
+  // The frame pixel that pointer_at(x, y) would move the pointer over,
+  // as y * 320 + x; the pointer stays where it is.
+  int frame_pixel_at(double x, double y) const;
   // The pointer over frame pixel (x, y).
   void pointer_moved(int x, int y);
   void button(int dom_button, bool down);
@@ -93,6 +103,8 @@ class WebFrontend final : public Frontend {
   // Tells the page when the working folder changed (checked a few times a second).
   void watch_folder();
   void take_screenshot_if_due(PollKind kind);
+  // Tells the page the picture's status.
+  void tell_status();
 
   // Animation frames waited for so far, and the one of the last paint.
   std::uint64_t frame_ = 0;
@@ -118,6 +130,7 @@ class WebFrontend final : public Frontend {
   // told), and pasted text typed for the user.
   frontends::ProgramWatch watch_;
   frontends::DesktopInput desktop_{watch_};
+  frontends::PictureWatch pictures_;
 
   // When the program last had input or something new to show.
   double last_activity_ms_ = 0;

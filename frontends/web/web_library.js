@@ -2,8 +2,11 @@
 // painting the canvas, waiting for the browser's animation frames, and
 // telling the page that the files changed, that a prompt opened or closed,
 // or that the editor has ended. The page's own script (paint13_page.js)
-// may set Module.canvas, Module.onFirstFrame(ms), Module.onPromptChanged(open)
-// and Module.onEditorEnded(status, consoleText).
+// may set Module.canvas, Module.onFirstFrame(ms), Module.onPainted() (after
+// each frame painted), Module.onPromptChanged(open), Module.onStatus(status)
+// ({ text, colour, rgb, unsaved }: the picture's status), Module.onNote(text)
+// (what a save or a load wrote or read) and Module.onEditorEnded(status,
+// consoleText).
 // Module.paint13FrameWaits counts the editor's waits for a frame: once it
 // has grown by three after an event, the editor has read its every input
 // since and is idle again (a test waits for that).
@@ -14,6 +17,7 @@ mergeInto(LibraryManager.library, {
     if (!Module.paint13Context) Module.paint13Context = canvas.getContext('2d', { alpha: false });
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4);
     Module.paint13Context.putImageData(new ImageData(pixels, 320, 200), 0, 0);
+    if (Module['onPainted']) Module['onPainted']();
     if (Module.paint13FirstFrameMs === undefined) {
       // Milliseconds since the page began to load.
       Module.paint13FirstFrameMs = performance.now();
@@ -68,6 +72,20 @@ mergeInto(LibraryManager.library, {
       { name: UTF8ToString(bigName), bytes: HEAPU8.slice(big, big + bigSize) },
     ];
     if (Module['onScreenshot']) Module['onScreenshot'](files);
+  },
+
+  paint13_page_status: function (text, colour, rgb, unsaved) {
+    if (Module['onStatus'])
+      Module['onStatus']({
+        text: UTF8ToString(text),
+        colour: colour,
+        rgb: rgb,
+        unsaved: unsaved !== 0,
+      });
+  },
+
+  paint13_page_note: function (text) {
+    if (Module['onNote']) Module['onNote'](UTF8ToString(text));
   },
 
   paint13_page_prompt: function (open) {

@@ -67,6 +67,11 @@ void paint13_pointer_at(double x, double y) {
   if (the_page != nullptr) the_page->pointer_at(x, y);
 }
 
+// The frame pixel under (x, y) CSS pixels from the canvas's top-left
+// corner, as the pointer would be moved there (y * 320 + x), for the
+// page's magnifier; nothing reaches the editor.
+int paint13_frame_pixel_at(double x, double y) { return page_front_end().frame_pixel_at(x, y); }
+
 // A mouse button went down or up: 0 left, 1 middle, 2 right (as the DOM numbers them).
 void paint13_button(int button, int down) {
   if (the_page != nullptr) the_page->button(button, down != 0);

@@ -1288,147 +1288,780 @@ const desktopSteps = [
   ],
 ];
 
-// A phone held upright: touch alone, the on-page keys and the text field
-// of the on-screen keyboard.
-async function touchSession(browser, url) {
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 3,
-    hasTouch: true,
-    isMobile: true,
+// --- The status line ----------------------------------------------------------
+
+// What the status line shows: the picture's status (`text`), the note
+// that stands in its place for a while after a save or a load (`note`,
+// '' when none shows), the swatch's colour and the data it carries.
+async function statusLine(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('status');
+    const note = document.getElementById('status-note');
+    const swatch = getComputedStyle(document.getElementById('status-swatch')).backgroundColor;
+    return {
+      text: document.getElementById('status-text').textContent,
+      note: box.classList.contains('noting') ? note.textContent : '',
+      shown: box.innerText.trim(),
+      swatch: (swatch.match(/\d+/g) || []).slice(0, 3).map(Number),
+      unsaved: box.dataset.unsaved,
+      colour: box.dataset.colour,
+    };
   });
-  const page = await newPage(context);
-  const cdp = await context.newCDPSession(page);
-  await openPage(page, url);
+}
 
-  // Upright: the keys and the file list below the screen.
-  const placed = await page.evaluate(() => {
-    const box = (id) => document.getElementById(id).getBoundingClientRect();
-    return { screen: box('screen'), keys: box('keys'), panel: box('panel') };
+// Waits until `test(statusLine)` holds; the status line then (or at the end).
+async function waitForStatus(page, test) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    const line = await statusLine(page);
+    if (test(line) || Date.now() > deadline) return line;
+    await page.waitForTimeout(25);
+  }
+}
+
+// Keeps every note the status line shows, as it shows it, in
+// window.statusNotes: a note stands for a few seconds, which a loaded
+// machine may take to look.
+async function keepNotes(page) {
+  await page.evaluate(() => {
+    window.statusNotes = [];
+    const box = document.getElementById('status');
+    new MutationObserver(() => {
+      if (!box.classList.contains('noting')) return;
+      const shown = box.innerText.trim();
+      if (window.statusNotes[window.statusNotes.length - 1] !== shown)
+        window.statusNotes.push(shown);
+    }).observe(box, { attributes: true, childList: true, subtree: true, characterData: true });
   });
-  await check(
-    placed.keys.top >= placed.screen.bottom && placed.panel.top >= placed.keys.bottom,
-    'held upright, the keys and then the file list come below the screen',
-  );
-  const layout = await deviceLayout(page);
-  await check(
-    whole(layout.width / 320) &&
-      layout.height === (200 * layout.width) / 320 &&
-      320 * (layout.scale + 1) > layout.areaWidth,
-    `the screen is as wide as a whole scale allows (${layout.width} x ${layout.height} device pixels in ${layout.areaWidth})`,
-  );
+}
 
-  await park(page); // the editor's pointer off the cells, where the mouse would leave it
-  const s = await screen(page);
-  const empty = s.at(0, 0);
-  const gap = s.at(3, 3);
-  const paletteAt = [255 + 4 * 9 + 1, 135 + 4 * 3 + 1];
-  const p = s.at(...paletteAt);
-  await check(!same(p, empty), `a swatch to paint with: ${show(p)}`);
+// Waits until the status line has shown `count` notes; all it has shown.
+async function waitForNotes(page, count) {
+  try {
+    await page.waitForFunction((n) => window.statusNotes.length >= n, count, { timeout: WAIT_MS });
+  } catch {
+    // (the notes so far)
+  }
+  return page.evaluate(() => window.statusNotes.slice());
+}
 
-  // A tap picks the colour; a finger dragged across five cells paints them.
-  const [tx, ty] = await pagePoint(page, ...paletteAt);
-  await page.touchscreen.tap(tx, ty);
+// The status text of a picture: its name ('' for a new one), size,
+// format, colour and whether it is unsaved.
+function statusText(name, w, h, format, colour, unsaved) {
+  return (
+    `${name || 'new picture'}, ${w} \u00d7 ${h}, ${format}, colour ${colour}` +
+    (unsaved ? ', unsaved' : '')
+  );
+}
+
+// The size of `name` in the editor's folder, as the status line counts it.
+async function byteCount(page, name) {
+  const size = await page.evaluate(
+    (n) => (Module.paint13Files.list().find((f) => f.name === n) || { size: -1 }).size,
+    name,
+  );
+  return `${size.toLocaleString('en-US')} byte${size === 1 ? '' : 's'}`;
+}
+
+// The palette bar's swatch of colour `index`: 16 columns of 16 from (255, 135).
+const swatchAt = (index) => [255 + 4 * Math.floor(index / 16) + 1, 135 + 4 * (index % 16) + 1];
+
+// The status line beside the screen, on a desktop: a paint, a save, a
+// failed save, a load and New, each seen in it; the swatch in the colour
+// the screen shows for the painting colour.
+const statusSteps = [
+  [
+    'the page opens with a new picture',
+    async (d) => {
+      d.context = await d.browser.newContext({ viewport: { width: 1100, height: 760 } });
+      d.page = await newPage(d.context);
+      await openPage(d.page, d.url);
+      await keepNotes(d.page);
+      await park(d.page);
+      const s = await screen(d.page);
+      d.empty = s.at(0, 0);
+      d.gap = s.at(3, 3);
+      const line = await waitForStatus(
+        d.page,
+        (l) => l.text === statusText('', 20, 20, 'PIC', 0, false),
+      );
+      await check(
+        line.text === statusText('', 20, 20, 'PIC', 0, false) && line.shown === line.text,
+        `the status line shows "${line.shown}"`,
+      );
+      await check(
+        same(line.swatch, s.at(...swatchAt(0))) && line.unsaved === 'false',
+        `its swatch is colour 0 as the screen shows it (${show(line.swatch)})`,
+      );
+      const apart = await d.page.evaluate(() => {
+        const a = document.getElementById('status').getBoundingClientRect();
+        const c = document.getElementById('screen').getBoundingClientRect();
+        return a.top >= c.bottom && a.left < c.right && c.left < a.right;
+      });
+      await check(apart, 'the status line is below the screen, not over it');
+    },
+  ],
+
+  [
+    'a paint makes it unsaved',
+    async (d) => {
+      const { page } = d;
+      d.colour = 16 * 2 + 5;
+      const s = await screen(page);
+      d.p = s.at(...swatchAt(d.colour));
+      await clickFrame(page, ...swatchAt(d.colour));
+      let line = await waitForStatus(page, (l) => l.colour === String(d.colour));
+      await check(
+        line.text === statusText('', 20, 20, 'PIC', d.colour, false) && same(line.swatch, d.p),
+        `a colour picked shows with its swatch (${line.text}, ${show(line.swatch)})`,
+      );
+      await clickFrame(page, CELL * 1 + 1, CELL * 1 + 1);
+      await park(page);
+      line = await waitForStatus(page, (l) => l.unsaved === 'true');
+      await check(
+        line.text === statusText('', 20, 20, 'PIC', d.colour, true),
+        `a paint makes the picture unsaved (${line.text})`,
+      );
+    },
+  ],
+
+  [
+    'a save names it and says what it wrote',
+    async (d) => {
+      const { page } = d;
+      await page.keyboard.press('s');
+      await typeLine(page, 'status1.pic');
+      await park(page);
+      await check(await waitForListed(page, 'status1.pic'), 'the picture is saved as status1.pic');
+      d.bytes = await byteCount(page, 'status1.pic');
+      const notes = await waitForNotes(page, 1);
+      await check(
+        notes.length === 1 && notes[0] === `saved status1.pic, ${d.bytes}`,
+        `the status line says what the save wrote (${notes.join('; ')})`,
+      );
+      const line = await waitForStatus(page, (l) => l.note === '');
+      await check(
+        line.text === statusText('status1.pic', 20, 20, 'PIC', d.colour, false) &&
+          line.shown === line.text &&
+          line.unsaved === 'false',
+        `then the picture's name, no longer unsaved (${line.shown})`,
+      );
+    },
+  ],
+
+  [
+    'a failed save leaves it unsaved',
+    async (d) => {
+      const { page } = d;
+      await clickFrame(page, CELL * 3 + 1, CELL * 1 + 1);
+      await park(page);
+      let line = await waitForStatus(page, (l) => l.unsaved === 'true');
+      await check(
+        line.text === statusText('status1.pic', 20, 20, 'PIC', d.colour, true),
+        `a paint after the save makes it unsaved again (${line.text})`,
+      );
+      // Into a folder that is not there: the editor says it cannot, and
+      // waits for a key.
+      await page.keyboard.press('s');
+      await typeLine(page, 'nofolder/x.pic');
+      await check(
+        await page.evaluate(() => document.body.classList.contains('prompt-open')),
+        'the save fails with its message',
+      );
+      await page.keyboard.press('Space');
+      await settle(page);
+      await park(page);
+      line = await statusLine(page);
+      const notes = await page.evaluate(() => window.statusNotes.slice());
+      await check(
+        line.text === statusText('status1.pic', 20, 20, 'PIC', d.colour, true) &&
+          line.unsaved === 'true' &&
+          notes.length === 1,
+        `after the failed save the picture is still unsaved, and nothing says it was saved (${line.shown}; ${notes.join('; ')})`,
+      );
+    },
+  ],
+
+  [
+    'a load says what it read',
+    async (d) => {
+      const { page, empty, gap, p } = d;
+      const cells = grid(20, 20, empty);
+      cells[1][1] = p;
+      await check(
+        await load(page, 'status1.pic', cells, gap),
+        'L status1.pic loads the saved cells (the later paint gone)',
+      );
+      const notes = await waitForNotes(page, 2);
+      await check(
+        notes.length === 2 && notes[1] === `loaded status1.pic, ${d.bytes}`,
+        `the status line says what the load read (${notes.join('; ')})`,
+      );
+      const line = await waitForStatus(page, (l) => l.note === '');
+      await check(
+        line.text === statusText('status1.pic', 20, 20, 'PIC', 0, false) &&
+          line.unsaved === 'false',
+        `then the loaded picture's name and size, not unsaved (${line.shown})`,
+      );
+    },
+  ],
+
+  [
+    'New gives a new picture, and Tab its format',
+    async ({ page, empty, gap, context }) => {
+      await check(await newCanvas(page, 3, 2, empty, gap), 'N, 3, 2 makes a 3 x 2 canvas');
+      let line = await waitForStatus(page, (l) => l.text.startsWith('new picture'));
+      await check(
+        line.text === statusText('', 3, 2, 'PIC', 0, false),
+        `New gives a new picture (${line.text})`,
+      );
+      await page.keyboard.press('Tab');
+      line = await waitForStatus(page, (l) => l.text.includes('BMP'));
+      await check(
+        line.text === statusText('', 3, 2, 'BMP', 0, false),
+        `Tab changes its format (${line.text})`,
+      );
+      await context.close();
+    },
+  ],
+];
+
+// A touch on the screen held at frame pixel `at` (the editor reading the
+// place), moved to each of `then` in turn; the finger stays down.
+async function touchHold(page, cdp, type, [x, y]) {
+  const [px, py] = await pagePoint(page, x, y);
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: [{ x: px, y: py }] });
   await settle(page);
-  const row = 5;
-  await touchDrag(
-    page,
-    cdp,
-    [2, 3, 4, 5, 6].map((cx) => [CELL * cx + 1, CELL * row + 1]),
-  );
-  await park(page); // the pointer off the cells
-  const painted = grid(20, 20, empty);
-  for (let cx = 2; cx <= 6; cx++) painted[row][cx] = p;
-  let differs = await waitForPicture(page, painted, gap);
-  await check(
-    differs === '',
-    `a tap on a swatch and a finger dragged across five cells paint those five, and nothing else${differs ? ' (' + differs + ')' : ''}`,
-  );
+  return [px, py];
+}
 
-  // A tap on a cell paints it as a click does.
-  const [cx9, cy9] = await pagePoint(page, CELL * 9 + 1, CELL * 2 + 1);
-  await page.touchscreen.tap(cx9, cy9);
-  await settle(page);
-  await park(page);
-  painted[2][9] = p;
-  differs = await waitForPicture(page, painted, gap);
-  await check(differs === '', `a tap on a cell paints it${differs ? ' (' + differs + ')' : ''}`);
+// The magnifier as the page shows it: its box, the frame pixel it marks,
+// and whether each of its squares shows the frame pixel it should (the
+// screen's own, black beyond the frame's edge); with the element under
+// its middle, which must not be it (it takes no input).
+async function magnifierNow(page) {
+  return page.evaluate(() => {
+    const m = document.getElementById('magnifier');
+    if (m.hidden) return { shown: false };
+    const r = m.getBoundingClientRect();
+    const zoom = Number(m.dataset.zoom);
+    const fx = Number(m.dataset.x);
+    const fy = Number(m.dataset.y);
+    const columns = m.width / zoom;
+    const rows = m.height / zoom;
+    const big = m.getContext('2d').getImageData(0, 0, m.width, m.height).data;
+    const frame = document
+      .getElementById('screen')
+      .getContext('2d')
+      .getImageData(0, 0, 320, 200).data;
+    let wrong = 0;
+    let first = '';
+    for (let j = 0; j < rows; j++) {
+      for (let i = 0; i < columns; i++) {
+        const x = fx - (columns - 1) / 2 + i;
+        const y = fy - (rows - 1) / 2 + j;
+        const inside = x >= 0 && x < 320 && y >= 0 && y < 200;
+        const f = (y * 320 + x) * 4;
+        const want = inside ? [frame[f], frame[f + 1], frame[f + 2]] : [0, 0, 0];
+        const at = ((j * zoom + zoom / 2) * m.width + i * zoom + zoom / 2) * 4;
+        if (big[at] !== want[0] || big[at + 1] !== want[1] || big[at + 2] !== want[2]) {
+          wrong += 1;
+          if (!first) first = `(${x}, ${y})`;
+        }
+      }
+    }
+    const under = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return {
+      shown: true,
+      box: { left: r.left, top: r.top, right: r.right, bottom: r.bottom },
+      x: fx,
+      y: fy,
+      columns,
+      rows,
+      cssPerPixel: r.width / columns,
+      screenPerPixel: document.getElementById('screen').getBoundingClientRect().width / 320,
+      wrong,
+      first,
+      takesInput: under === m,
+      inViewport:
+        r.left >= 0 &&
+        r.top >= 0 &&
+        r.right <= document.documentElement.clientWidth &&
+        r.bottom <= document.documentElement.clientHeight,
+    };
+  });
+}
+
+// Whether the prompt box's field shows any text: a pixel of it other than
+// the box's own colour (the field is centred at (159, 99)).
+function promptFieldHasText(s) {
+  const paper = s.at(61, 51);
+  for (let y = 91; y <= 107; y++) {
+    for (let x = 90; x <= 228; x++) if (!same(s.at(x, y), paper)) return true;
+  }
+  return false;
+}
+
+// A phone held upright: touch alone, the on-page keys, the text field of
+// the on-screen keyboard with its own Enter, and the magnifier; one page
+// through every step (`d` holds what they share).
+const touchSteps = [
+  [
+    'the phone opens upright',
+    async (d) => {
+      d.context = await d.browser.newContext({
+        viewport: { width: 390, height: 844 },
+        deviceScaleFactor: 3,
+        hasTouch: true,
+        isMobile: true,
+      });
+      d.page = await newPage(d.context);
+      d.cdp = await d.context.newCDPSession(d.page);
+      const { page } = d;
+      await openPage(page, d.url);
+
+      // Upright: the keys and the file list below the screen.
+      const placed = await page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        return { screen: box('screen'), keys: box('keys'), panel: box('panel') };
+      });
+      await check(
+        placed.keys.top >= placed.screen.bottom && placed.panel.top >= placed.keys.bottom,
+        'held upright, the keys and then the file list come below the screen',
+      );
+      const layout = await deviceLayout(page);
+      await check(
+        whole(layout.width / 320) &&
+          layout.height === (200 * layout.width) / 320 &&
+          320 * (layout.scale + 1) > layout.areaWidth,
+        `the screen is as wide as a whole scale allows (${layout.width} x ${layout.height} device pixels in ${layout.areaWidth})`,
+      );
+
+      await park(page); // the editor's pointer off the cells, where the mouse would leave it
+      const s = await screen(page);
+      d.empty = s.at(0, 0);
+      d.gap = s.at(3, 3);
+      d.paletteAt = [255 + 4 * 9 + 1, 135 + 4 * 3 + 1];
+      d.p = s.at(...d.paletteAt);
+      await check(!same(d.p, d.empty), `a swatch to paint with: ${show(d.p)}`);
+    },
+  ],
+
+  [
+    'a tap and a finger paint',
+    async (d) => {
+      const { page, cdp, empty, gap, p, paletteAt } = d;
+      // A tap picks the colour; a finger dragged across five cells paints them.
+      const [tx, ty] = await pagePoint(page, ...paletteAt);
+      await page.touchscreen.tap(tx, ty);
+      await settle(page);
+      const row = 5;
+      await touchDrag(
+        page,
+        cdp,
+        [2, 3, 4, 5, 6].map((cx) => [CELL * cx + 1, CELL * row + 1]),
+      );
+      await park(page); // the pointer off the cells
+      const painted = grid(20, 20, empty);
+      for (let cx = 2; cx <= 6; cx++) painted[row][cx] = p;
+      let differs = await waitForPicture(page, painted, gap);
+      await check(
+        differs === '',
+        `a tap on a swatch and a finger dragged across five cells paint those five, and nothing else${differs ? ' (' + differs + ')' : ''}`,
+      );
+
+      // A tap on a cell paints it as a click does.
+      const [cx9, cy9] = await pagePoint(page, CELL * 9 + 1, CELL * 2 + 1);
+      await page.touchscreen.tap(cx9, cy9);
+      await settle(page);
+      await park(page);
+      painted[2][9] = p;
+      differs = await waitForPicture(page, painted, gap);
+      await check(
+        differs === '',
+        `a tap on a cell paints it${differs ? ' (' + differs + ')' : ''}`,
+      );
+    },
+  ],
+
+  // While a finger is down, the frame around it shows enlarged beside it.
+  [
+    'the magnifier follows the finger',
+    async ({ page, cdp }) => {
+      await check(!(await magnifierNow(page)).shown, 'no magnifier shows while no finger is down');
+      // On a swatch of the palette bar (its squares are 4 x 4 frame pixels).
+      const swatch = [255 + 4 * 5 + 2, 135 + 4 * 9 + 2];
+      const [sx, sy] = await touchHold(page, cdp, 'touchStart', swatch);
+      let m = await magnifierNow(page);
+      await check(
+        m.shown && m.x === swatch[0] && m.y === swatch[1],
+        `a finger on a swatch shows the magnifier, marking frame pixel (${m.x}, ${m.y})`,
+      );
+      await check(
+        m.shown && m.wrong === 0,
+        `it shows the ${m.columns} x ${m.rows} frame pixels around the finger, each enlarged${m.wrong ? ` (${m.wrong} are not, the first at ${m.first})` : ''}`,
+      );
+      await check(
+        m.shown && m.cssPerPixel >= 6 && m.cssPerPixel >= 3 * m.screenPerPixel - 0.01,
+        `enlarged to ${m.cssPerPixel.toFixed(2)} CSS pixels a frame pixel (the screen ${m.screenPerPixel.toFixed(2)})`,
+      );
+      const clear = (box, x, y) => x < box.left || x > box.right || y < box.top || y > box.bottom;
+      await check(
+        m.shown && m.inViewport && clear(m.box, sx, sy) && !m.takesInput,
+        'it lies inside the page, clear of the finger, and takes no input',
+      );
+
+      // Moved to the top row of cells: it follows, and goes below the finger.
+      const cell = [CELL * 7 + 1, 1];
+      const [cx, cy] = await touchHold(page, cdp, 'touchMove', cell);
+      m = await magnifierNow(page);
+      await check(
+        m.shown && m.x === cell[0] && m.y === cell[1] && m.wrong === 0,
+        `it follows the finger to frame pixel (${m.x}, ${m.y})${m.wrong ? ` (${m.wrong} pixels wrong)` : ''}`,
+      );
+      await check(
+        m.shown && m.inViewport && clear(m.box, cx, cy),
+        `near the top it stays in the page, clear of the finger (${JSON.stringify(m.box)})`,
+      );
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await settle(page);
+      await check(!(await magnifierNow(page)).shown, 'it goes when the finger is lifted');
+      // (The finger painted the cell it ended on, as any touch does.)
+      await park(page);
+    },
+  ],
 
   // N on the page's keys opens the prompt: the text field takes the
   // on-screen keyboard's typing and hands it to the editor.
-  await tapKey(page, 'N');
-  await check(
-    await page.evaluate(() => document.body.classList.contains('prompt-open')),
-    'the page knows that the size prompt is open',
-  );
-  await check(
-    (await focusedId(page)) === 'type-field',
-    'the text field has the focus (the on-screen keyboard rises)',
-  );
-  await page.keyboard.insertText('7');
-  await settle(page);
-  await tapKey(page, 'Enter');
-  await check(
-    (await focusedId(page)) === 'type-field',
-    "a tap on the page's Enter leaves the focus in the field",
-  );
-  await page.keyboard.insertText('35');
-  await settle(page);
-  // An on-screen keyboard's Backspace: the field loses a character.
-  await page.evaluate(() => {
-    const f = document.getElementById('type-field');
-    f.value = f.value.slice(0, -1);
-    f.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }));
-  });
-  await settle(page);
-  await tapKey(page, 'Enter');
-  await park(page);
-  differs = await waitForPicture(page, grid(7, 3, empty), gap);
-  await check(
-    differs === '',
-    `typed 7, Enter, 35, Backspace, Enter: an empty 7 x 3 canvas${differs ? ' (' + differs + ')' : ''}`,
-  );
-  await check(
-    !(await page.evaluate(() => document.body.classList.contains('prompt-open'))) &&
-      (await focusedId(page)) === 'screen',
-    'the prompt closed, the screen has the focus again',
-  );
-
-  // S, and a name that the keyboard composes and corrects as it goes
-  // ("te" becomes "ta") before it commits it.
-  await tapKey(page, 'S');
-  await page.evaluate(() => {
-    const f = document.getElementById('type-field');
-    const base = f.value;
-    for (const [text, composing] of [
-      ['t', true],
-      ['te', true],
-      ['ta', true],
-      ['ta', false],
-    ]) {
-      f.value = base + text;
-      f.dispatchEvent(
-        new InputEvent('input', {
-          inputType: 'insertCompositionText',
-          isComposing: composing,
-          bubbles: true,
-        }),
+  [
+    "the page's keys type into the prompts",
+    async ({ page, empty, gap }) => {
+      await tapKey(page, 'N');
+      await check(
+        await page.evaluate(() => document.body.classList.contains('prompt-open')),
+        'the page knows that the size prompt is open',
       );
-    }
-    f.dispatchEvent(new CompositionEvent('compositionend', { data: 'ta', bubbles: true }));
-  });
-  await page.keyboard.insertText('1');
-  await tapKey(page, 'Enter');
-  await check(
-    await waitForListed(page, 'ta1'),
-    'the name composed on the on-screen keyboard saves ta1',
-  );
+      await check(
+        (await focusedId(page)) === 'type-field',
+        'the text field has the focus (the on-screen keyboard rises)',
+      );
+      await page.keyboard.insertText('7');
+      await settle(page);
+      await tapKey(page, 'Enter');
+      await check(
+        (await focusedId(page)) === 'type-field',
+        "a tap on the page's Enter leaves the focus in the field",
+      );
+      await page.keyboard.insertText('35');
+      await settle(page);
+      // An on-screen keyboard's Backspace: the field loses a character.
+      await page.evaluate(() => {
+        const f = document.getElementById('type-field');
+        f.value = f.value.slice(0, -1);
+        f.dispatchEvent(
+          new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }),
+        );
+      });
+      await settle(page);
+      await tapKey(page, 'Enter');
+      await park(page);
+      const differs = await waitForPicture(page, grid(7, 3, empty), gap);
+      await check(
+        differs === '',
+        `typed 7, Enter, 35, Backspace, Enter: an empty 7 x 3 canvas${differs ? ' (' + differs + ')' : ''}`,
+      );
+      await check(
+        !(await page.evaluate(() => document.body.classList.contains('prompt-open'))) &&
+          (await focusedId(page)) === 'screen',
+        'the prompt closed, the screen has the focus again',
+      );
+
+      // S, and a name that the keyboard composes and corrects as it goes
+      // ("te" becomes "ta") before it commits it.
+      await tapKey(page, 'S');
+      await page.evaluate(() => {
+        const f = document.getElementById('type-field');
+        const base = f.value;
+        for (const [text, composing] of [
+          ['t', true],
+          ['te', true],
+          ['ta', true],
+          ['ta', false],
+        ]) {
+          f.value = base + text;
+          f.dispatchEvent(
+            new InputEvent('input', {
+              inputType: 'insertCompositionText',
+              isComposing: composing,
+              bubbles: true,
+            }),
+          );
+        }
+        f.dispatchEvent(new CompositionEvent('compositionend', { data: 'ta', bubbles: true }));
+      });
+      await page.keyboard.insertText('1');
+      await tapKey(page, 'Enter');
+      await check(
+        await waitForListed(page, 'ta1'),
+        'the name composed on the on-screen keyboard saves ta1',
+      );
+    },
+  ],
+
+  // The keyboard's own Enter (its done key) in the text field ends a
+  // prompt, once for each press, whichever way it comes: as a key, as the
+  // submit of the field's form, as a line break the field would insert.
+  [
+    "the keyboard's Enter in the text field ends the prompts",
+    async ({ page, empty, gap }) => {
+      await park(page);
+      await tapKey(page, 'N');
+      await check(
+        (await focusedId(page)) === 'type-field' &&
+          (await page.locator('#type-field').getAttribute('enterkeyhint')) === 'done',
+        'the text field has the focus, its Enter key labelled done',
+      );
+      await page.keyboard.insertText('4');
+      await settle(page);
+      const typed = promptFieldHasText(await screen(page));
+      await page.keyboard.press('Enter');
+      await settle(page);
+      await check(
+        typed &&
+          !promptFieldHasText(await screen(page)) &&
+          (await focusedId(page)) === 'type-field' &&
+          (await page.evaluate(() => document.body.classList.contains('prompt-open'))),
+        "the keyboard's Enter ends the width (the field shown empty again), and the height is asked in the field",
+      );
+      await page.keyboard.insertText('2');
+      await page.evaluate(() => document.getElementById('type-form').requestSubmit());
+      await settle(page);
+      await park(page);
+      const differs = await waitForPicture(page, grid(4, 2, empty), gap);
+      await check(
+        differs === '',
+        `4, Enter as a key, 2, Enter as the form's submit: an empty 4 x 2 canvas${differs ? ' (' + differs + ')' : ''}`,
+      );
+      await check(
+        !(await page.evaluate(() => document.body.classList.contains('prompt-open'))) &&
+          (await focusedId(page)) === 'screen',
+        'the prompt closed, the screen has the focus again',
+      );
+
+      await tapKey(page, 'S');
+      await page.keyboard.insertText('en1');
+      const taken = await page.evaluate(() => {
+        const f = document.getElementById('type-field');
+        const e = new InputEvent('beforeinput', {
+          inputType: 'insertLineBreak',
+          bubbles: true,
+          cancelable: true,
+        });
+        f.dispatchEvent(e);
+        return e.defaultPrevented;
+      });
+      await check(taken, 'the field takes a line break for itself');
+      await check(
+        await waitForListed(page, 'en1'),
+        'S, en1 and a line break in the field save en1',
+      );
+      await settle(page);
+      await check(
+        !(await page.evaluate(() => document.body.classList.contains('prompt-open'))),
+        'and the prompt closed',
+      );
+    },
+  ],
 
   // Esc on the page's keys ends the editor (through port 60h, as the key does).
-  await park(page);
-  await tapKey(page, 'Esc');
-  await check(await waitForEnded(page), "Esc on the page's keys ends the editor");
-  await context.close();
+  [
+    "Esc on the page's keys ends the editor",
+    async ({ page, context }) => {
+      await park(page);
+      await tapKey(page, 'Esc');
+      await check(await waitForEnded(page), "Esc on the page's keys ends the editor");
+      await context.close();
+    },
+  ],
+];
+
+// --- Phones: the page at their sizes -------------------------------------------
+
+// The page's layout as a phone shows it: what lies outside the viewport
+// across, whether the page scrolls sideways, the page's buttons smaller
+// than 44 CSS pixels either way, and the parts that cannot be seen whole:
+// each is scrolled into view within its scrolling area (the panel, on a
+// phone) and must then lie inside the viewport and every box that clips
+// it, its text not cut short.
+async function phoneLayout(page) {
+  return page.evaluate(() => {
+    const vw = document.documentElement.clientWidth;
+    const vh = document.documentElement.clientHeight;
+    const name = (e) =>
+      e.id ? `#${e.id}` : `${e.tagName.toLowerCase()}${e.className ? '.' + e.className : ''}`;
+    const label = (e) => `${name(e)} "${(e.textContent || '').trim().slice(0, 24)}"`;
+    const across = [];
+    for (const e of document.body.querySelectorAll('*')) {
+      const r = e.getBoundingClientRect();
+      if (r.width === 0 && r.height === 0) continue;
+      if (r.left < -0.5 || r.right > vw + 0.5) {
+        across.push(`${label(e)} at ${r.left.toFixed(1)} to ${r.right.toFixed(1)}`);
+      }
+    }
+    const small = [];
+    for (const e of document.querySelectorAll('button, input[type=file]')) {
+      const r = e.getBoundingClientRect();
+      if (r.width === 0 && r.height === 0) continue; // not shown
+      if (r.width < 44 - 0.01 || r.height < 44 - 0.01) {
+        small.push(`${label(e)} ${r.width.toFixed(1)} x ${r.height.toFixed(1)}`);
+      }
+    }
+    const wanted = [
+      '#top h1',
+      '#top .tagline',
+      '#help-toggle',
+      '#status-swatch',
+      '#status-text',
+      '#keys button',
+      '#help h2',
+      '#help dt',
+      '#help dd',
+      '#help p',
+      '#tools button',
+      '#files h2',
+      '#file-list li',
+      '#file-list a',
+      '#file-list .size',
+      '#file-list button.delete',
+      '#message',
+      '#add-file-label',
+      '#add-file',
+      '#files .hint',
+      '#screen',
+    ];
+    const cut = [];
+    const missing = [];
+    for (const selector of wanted) {
+      const found = Array.from(document.querySelectorAll(selector));
+      if (found.length === 0) missing.push(selector);
+      for (const e of found) {
+        e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        const r = e.getBoundingClientRect();
+        const why = [];
+        if (r.width === 0 || r.height === 0) why.push('not shown');
+        if (r.left < -0.5 || r.top < -0.5 || r.right > vw + 0.5 || r.bottom > vh + 0.5) {
+          why.push('outside the viewport');
+        }
+        for (let a = e.parentElement; a && a !== document.documentElement; a = a.parentElement) {
+          const st = getComputedStyle(a);
+          if (st.overflowX === 'visible' && st.overflowY === 'visible') continue;
+          const b = a.getBoundingClientRect();
+          if (
+            r.left < b.left - 0.5 ||
+            r.top < b.top - 0.5 ||
+            r.right > b.right + 0.5 ||
+            r.bottom > b.bottom + 0.5
+          ) {
+            why.push(`clipped by ${name(a)}`);
+          }
+        }
+        const st = getComputedStyle(e);
+        if (
+          (st.overflowX !== 'visible' || st.textOverflow === 'ellipsis') &&
+          e.scrollWidth > e.clientWidth + 1
+        ) {
+          why.push('its text cut short');
+        }
+        if (why.length > 0) cut.push(`${label(e)}: ${why.join(', ')}`);
+      }
+    }
+    for (const e of document.querySelectorAll('*')) {
+      if (e.scrollTop !== 0) e.scrollTop = 0;
+    }
+    return {
+      vw,
+      vh,
+      across,
+      small,
+      cut,
+      missing,
+      scrollsSideways: document.documentElement.scrollWidth > vw || document.body.scrollWidth > vw,
+    };
+  });
+}
+
+// Phones of three sizes, held upright and on their side: nothing of the
+// page outside the viewport or cut off, no sideways scrolling, buttons a
+// finger can take, and the screen as large as the viewport allows at a
+// whole number of device pixels per frame pixel (upright, as wide as the
+// phone: the width is what limits it).
+const phoneSizes = [
+  [360, 640, 3],
+  [390, 844, 3],
+  [412, 915, 3.5],
+];
+const phoneSteps = [];
+for (const [narrow, long, ratio] of phoneSizes) {
+  for (const upright of [true, false]) {
+    const [width, height] = upright ? [narrow, long] : [long, narrow];
+    const how = `${width} x ${height} at ${ratio}, ${upright ? 'upright' : 'on its side'}`;
+    phoneSteps.push([
+      how,
+      async ({ browser, url }) => {
+        const context = await browser.newContext({
+          viewport: { width, height },
+          deviceScaleFactor: ratio,
+          hasTouch: true,
+          isMobile: true,
+        });
+        const page = await newPage(context);
+        await openPage(page, url);
+        await page.waitForFunction(() => !document.documentElement.classList.contains('starting'));
+        await waitForStatus(page, (l) => l.text !== '');
+        // A file in the list under a long name: its link, its size and
+        // its delete button must fit as well.
+        const name = 'a-picture-with-a-rather-long-name-for-a-phone.pic';
+        await page.setInputFiles('#add-file', {
+          name,
+          mimeType: 'application/octet-stream',
+          buffer: Buffer.from('1\r\n1\r\n4  \r\n'),
+        });
+        await check(await waitForListed(page, name), `${how}: a file added is listed`);
+        const l = await phoneLayout(page);
+        await check(
+          l.vw === width && !l.scrollsSideways && l.across.length === 0,
+          `${how}: nothing lies outside the page across, and it does not scroll sideways` +
+            (l.across.length ? ` (${l.across.join('; ')})` : ''),
+        );
+        await check(
+          l.cut.length === 0 && l.missing.length === 0,
+          `${how}: the subtitle, the status line, the keys, the legend, the tools and the file bar (a file in it) are seen whole` +
+            (l.cut.length ? ` (${l.cut.join('; ')})` : '') +
+            (l.missing.length ? ` (missing ${l.missing.join(', ')})` : ''),
+        );
+        await check(
+          l.small.length === 0,
+          `${how}: every button of the page is at least 44 CSS pixels each way` +
+            (l.small.length ? ` (${l.small.join('; ')})` : ''),
+        );
+        const d = await deviceLayout(page);
+        const s = Math.round(d.width / 320);
+        const limitedAcross = 320 * (s + 1) > width * ratio;
+        await check(
+          whole(d.width / 320) &&
+            Math.abs(d.height - 200 * s) < 0.05 &&
+            s === d.scale &&
+            s >= 2 &&
+            (320 * (s + 1) > d.areaWidth || 200 * (s + 1) > d.areaHeight) &&
+            (!upright || limitedAcross),
+          `${how}: the screen is ${Math.round(d.width)} x ${Math.round(d.height)} device pixels ` +
+            `(${(d.width / ratio).toFixed(1)} CSS pixels wide), ${s} a frame pixel, the most that fits ` +
+            `${d.areaWidth} x ${d.areaHeight}${upright ? " and the phone's width" : ''}`,
+        );
+        await context.close();
+      },
+    ]);
+  }
 }
 
 // At 100, 125, 150 and 200 %: a whole number of device pixels per frame
@@ -1709,14 +2342,16 @@ async function offlineSession(browser, url) {
 const alone = (step, session) => [[step, ({ browser, url }) => session(browser, url)]];
 const parts = new Map([
   ['desktop', desktopSteps],
-  ['touch', alone('a phone held upright', touchSession)],
+  ['status', statusSteps],
+  ['touch', touchSteps],
+  ['phones', phoneSteps],
   ['scales', alone('whole device pixels at each scale', scaleSession)],
   ['end', alone('the editor ends with its message', endMessageSession)],
   ['offline', alone('installable, and offline after one visit', offlineSession)],
 ]);
 
-// WEB_TEST_ONLY names some of the parts (desktop, touch, scales, end,
-// offline; several with commas or spaces) to run those alone.
+// WEB_TEST_ONLY names some of the parts (desktop, status, touch, phones,
+// scales, end, offline; several with commas or spaces) to run those alone.
 const only = (process.env.WEB_TEST_ONLY || '').split(/[ ,]+/).filter(Boolean);
 const unknown = only.filter((name) => !parts.has(name));
 if (unknown.length > 0) {

@@ -13,10 +13,11 @@
 
 namespace pc::window {
 
-// Opens `front` at scale 2 (a 640 x 400 window that the frame fills) on a
-// machine just reset (and whatever else `setup` asks), installs it as the
-// machine's front end and drops the events SDL made while opening it; at
-// the end uninstalls it and closes its window.
+// Opens `front` with `options` (scale 2, a 640 x 400 window that the frame
+// fills, unless the test's constructor changes them) on a machine just
+// reset (and whatever else `setup` asks), installs it as the machine's
+// front end and drops the events SDL made while opening it; at the end
+// uninstalls it and closes its window.
 class DummyWindowTest : public test_support::EditorFixture {
  protected:
   explicit DummyWindowTest(
@@ -26,8 +27,6 @@ class DummyWindowTest : public test_support::EditorFixture {
     EditorFixture::SetUp();
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    WindowOptions options;
-    options.scale = 2;
     std::string error;
     ASSERT_TRUE(front.open(options, error)) << error;
     set_frontend(&front);
@@ -39,6 +38,8 @@ class DummyWindowTest : public test_support::EditorFixture {
     EditorFixture::TearDown();
   }
 
+  // The window's options: scale 2; a test's constructor may change them.
+  WindowOptions options{.scale = 2};
   SdlFrontend front;
 };
 

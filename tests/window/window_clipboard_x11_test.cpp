@@ -63,7 +63,7 @@ TEST_P(WindowOnX11, TypesTheClipboardsFirstLine) {
   // and gives it the focus, then presses the keys; the window's events are
   // handled as the program polls.
   const std::string command =
-      "timeout 10 xdotool search --sync --name '^paint13$' windowfocus --sync %1 key "
+      "timeout 10 xdotool search --sync --name '^paint13( |$)' windowfocus --sync %1 key "
       "--clearmodifiers " +
       GetParam().keys + " &";
   ASSERT_EQ(std::system(command.c_str()), 0);
