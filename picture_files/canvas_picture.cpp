@@ -147,6 +147,24 @@ std::string SizeRefusal(std::uint64_t width, std::uint64_t height, const CanvasL
   return {};
 }
 
+bool EditorPictureSize(const std::uint8_t* data, std::size_t size, std::int32_t& width,
+                       std::int32_t& height) {
+  if (IsEditorBmp(data, size)) {
+    MemoryBytes bytes(data, size);
+    BmpDecoder bmp(bytes);
+    if (bmp.ReadHeaders()) return false;
+    width = bmp.header().width;
+    height = bmp.header().height;
+    return true;
+  }
+  MemoryBytes bytes(data, size);
+  PicDecoder pic(bytes);
+  if (pic.ReadHeader()) return false;
+  width = pic.width();
+  height = pic.height();
+  return true;
+}
+
 CanvasPicture DecodeEditorPicture(const std::uint8_t* data, std::size_t size,
                                   const CanvasLimits& limits) {
   if (IsEditorBmp(data, size)) return DecodeEditorBmp(data, size, limits);

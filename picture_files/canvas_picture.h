@@ -61,6 +61,12 @@ struct CanvasPicture {
 bool IsPic(const std::uint8_t* data, std::size_t size);
 bool IsEditorBmp(const std::uint8_t* data, std::size_t size);
 
+// The width and height that the headers of a PIC or an 8-bit BMP that the
+// editor reads give (before any memory is taken for the cells); false for
+// any other file.
+bool EditorPictureSize(const std::uint8_t* data, std::size_t size, std::int32_t& width,
+                       std::int32_t& height);
+
 // Decodes a PIC or an 8-bit BMP that the editor reads; anything else is
 // refused.
 CanvasPicture DecodeEditorPicture(const std::uint8_t* data, std::size_t size,

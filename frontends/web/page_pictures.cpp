@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,22 @@ const std::array<std::uint8_t, 768>& png_palette() {
   return palette;
 }
 
+// The most cells of a picture made into a PNG: a larger one is listed
+// without its small picture and its PNG (the memory of a page is scarce).
+constexpr std::uint64_t kMostPngCells = std::uint64_t{1} << 24;
+
+// Whether the page's memory can have `bytes` more: a block of that size is
+// taken and given back, so that what follows finds it (the memory of the
+// WebAssembly grows and never shrinks). Running out inside the program
+// would end the editor.
+bool memory_for(std::uint64_t bytes) {
+  if (bytes > SIZE_MAX) return false;
+  void* probe = std::malloc(static_cast<std::size_t>(bytes));
+  if (probe == nullptr) return false;
+  std::free(probe);
+  return true;
+}
+
 int answer(std::vector<std::uint8_t> bytes) {
   result = std::move(bytes);
   return static_cast<int>(result.size());
@@ -96,6 +113,12 @@ int paint13_picture_begin(double width, double height) {
   const auto h = height > 0 ? static_cast<std::uint64_t>(height) : 0;
   reason = pf::SizeRefusal(w, h, pf::CanvasLimits{});
   if (!reason.empty()) return 0;
+  // The cells, their copy in the canvas's column order and the BMP.
+  if (!memory_for(3 * w * h + (std::uint64_t{1} << 20))) {
+    reason = "the page has not enough memory for a picture of " + std::to_string(w) + " x " +
+             std::to_string(h) + " pixels";
+    return 0;
+  }
   mapped.width = static_cast<std::uint32_t>(w);
   mapped.height = static_cast<std::uint32_t>(h);
   mapped.cells.assign(static_cast<std::size_t>(w * h), 0);
@@ -131,8 +154,25 @@ int paint13_picture_finish() {
 // kept for paint13_picture_png_scanlines. 0 when the editor does not read
 // the file, with the reason.
 int paint13_picture_png(int size) {
+  // The cells, twice while they are decoded, and the scanlines.
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  const bool sized =
+      pf::EditorPictureSize(input.data(), static_cast<std::size_t>(size), width, height);
+  const std::uint64_t cells =
+      sized && width > 0 && height > 0
+          ? static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height)
+          : 0;
+  pf::CanvasLimits limits;
+  limits.cells = kMostPngCells;
+  if (cells > kMostPngCells || !memory_for(3 * cells + (std::uint64_t{1} << 20))) {
+    reason = "the page has not enough memory for it";
+    png = {};
+    answer({});
+    return 0;
+  }
   const pf::CanvasPicture picture =
-      pf::DecodeEditorPicture(input.data(), static_cast<std::size_t>(size));
+      pf::DecodeEditorPicture(input.data(), static_cast<std::size_t>(size), limits);
   if (!picture.refusal.empty()) {
     reason = picture.refusal;
     png = {};
