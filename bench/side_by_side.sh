@@ -18,7 +18,9 @@
 # toolchain and runtime (bench/web_first_frame.sh, the web page; its build
 # in PAINT13_WEB_BUILD, default build-web); gifsicle -O3 of the movie, and
 # of the same frames one rectangle a frame (bench/movie_vs_gifsicle.sh, the
-# movie's size and the time to write it).
+# movie's size and the time to write it); ImageMagick's convert remapping to
+# the screen's palette (bench/convert_vs_imagemagick.sh, paint13-convert on
+# a 4096 × 4096 PNG and on 1,000 small ones).
 #
 # To add a figure: write a function figure_NAME that measures (through a
 # need_* function that measures once for every figure that shares it) and
@@ -35,7 +37,7 @@ shift $(($# > 0 ? 1 : 0))
 
 FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at_rest click_after_move
   bmp_load bmp_growth web_first_frame web_first_frame_reload web_toolchain_floor web_first_frame_vs_toolchain
-  movie_painting movie_painting_long movie_mixed)
+  movie_painting movie_painting_long movie_mixed convert_big_pic convert_big_bmp convert_batch)
 ALL_FIGURES=("${FIGURES[@]}")
 
 # shellcheck source=../tests/support/virtual_display.sh
@@ -214,6 +216,11 @@ figure_bmp_growth() {
 
 # shellcheck source=movie_vs_gifsicle.sh
 . "$root/bench/movie_vs_gifsicle.sh"
+
+# --- The converter: pictures to PIC and BMP, beside ImageMagick's convert -remap ------
+
+# shellcheck source=convert_vs_imagemagick.sh
+. "$root/bench/convert_vs_imagemagick.sh"
 
 # --- Run ------------------------------------------------------------------------------
 

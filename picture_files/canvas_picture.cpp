@@ -152,7 +152,7 @@ bool EditorPictureSize(const std::uint8_t* data, std::size_t size, std::int32_t&
   if (IsEditorBmp(data, size)) {
     MemoryBytes bytes(data, size);
     BmpDecoder bmp(bytes);
-    if (bmp.ReadHeaders()) return false;
+    if (bmp.ReadFileHeader() || bmp.ReadInfoHeader()) return false;
     width = bmp.header().width;
     height = bmp.header().height;
     return true;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +141,8 @@ struct ExportCase {
   int scale;
   bool shot_levels;  // 63 as 255 (PNG, GIF); else as the editor's 252 (BMP)
 };
+
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
 class ExportTest : public ConvertProgram, public ::testing::WithParamInterface<ExportCase> {};
 
@@ -269,6 +272,8 @@ struct PaletteCase {
   std::string file;
 };
 
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
+
 class PaletteTest : public ConvertProgram, public ::testing::WithParamInterface<PaletteCase> {};
 
 // The 256 colours a palette file holds, read by its format's rules.
@@ -334,6 +339,8 @@ struct ThumbnailCase {
   int width, height, size;
   int want_width, want_height;
 };
+
+void PrintTo(const ThumbnailCase& c, std::ostream* os) { *os << c.name; }
 
 class ThumbnailTest : public ConvertProgram, public ::testing::WithParamInterface<ThumbnailCase> {};
 
@@ -432,6 +439,8 @@ struct UsageCase {
   std::string args;
   std::string message;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class UsageTest : public ConvertProgram, public ::testing::WithParamInterface<UsageCase> {};
 

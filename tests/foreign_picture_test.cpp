@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,8 @@ struct FormatCase {
   bool lossy = false;     // expected pixels from ImageMagick's decoding
   bool top_down = false;  // the BMP's rows turned to top-down afterwards
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
@@ -305,6 +308,8 @@ struct RefusalCase {
   std::string bytes;
   std::string reason;  // a part of the message
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 

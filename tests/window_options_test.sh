@@ -117,6 +117,8 @@ refused words pictures/words.png "it is no picture that paint13 reads"
 refused short pictures/short.pgm "a damaged netpbm picture"
 refused wide pictures/wide.pgm "the picture is 16384 x 1 pixels, and the largest the editor holds is 16383 wide"
 refused empty pictures/empty.pic "the file is empty"
+printf '16384\r\n1\r\n5  \r\n' >pictures/wide.pic
+refused wide_pic pictures/wide.pic "the picture is 16384 x 1 pixels"
 [[ -z $(ls -A "$XDG_RUNTIME_DIR/paint13" 2>/dev/null) ]] ||
   fail "refused pictures left files in the session folder: $(ls -A "$XDG_RUNTIME_DIR/paint13")"
 run converted pictures/two.ppm

@@ -28,7 +28,7 @@ std::vector<std::uint8_t> palette_file(std::string_view path) {
   std::string extension = std::filesystem::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const std::vector<std::uint8_t> palette = screen_palette_8bit();
+  std::vector<std::uint8_t> palette = screen_palette_8bit();
   std::vector<std::uint8_t> out;
   if (extension == ".act") return palette;
   if (extension == ".gpl") {

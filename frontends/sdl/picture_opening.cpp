@@ -95,7 +95,12 @@ std::optional<PictureToOpen> prepare_picture(const std::string& host_path, std::
   if (!read_bytes(file.fd(), kSniffBytes, bytes, why)) return std::nullopt;
   const pf::PictureFormat format = pf::SniffPicture(bytes.data(), bytes.size());
   PictureToOpen picture{path.parent_path(), path};
-  if (pf::EditorReads(format)) return picture;
+  if (pf::EditorReads(format)) {
+    // One wider than any canvas would end the editor once loaded.
+    why = pf::EditorPictureSizeRefusal(bytes.data(), bytes.size());
+    if (!why.empty()) return std::nullopt;
+    return picture;
+  }
   if (format == pf::PictureFormat::kUnknown) {
     why = bytes.empty() ? "the file is empty"
                         : "it is no picture that paint13 reads (PIC, BMP, PNG, GIF, JPEG, WebP, "

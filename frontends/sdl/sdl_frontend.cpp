@@ -59,8 +59,11 @@ frontends::PictureFacts picture_facts() {
 }  // namespace
 
 SdlFrontend::SdlFrontend()
-    : desktop_(watch_, [](const std::string& text) {
+    : desktop_(watch_, [this](const std::string& text) {
+        // Why a dropped file does nothing: on standard error, and in the
+        // window's title for a while, where its user sees it.
         std::fprintf(stderr, "paint13: %s\n", text.c_str());
+        if (window_ != nullptr) show_title_for_a_while(refused_file_title(text));
       }) {
   // Any picture dropped is made one the editor opens, in its own folder.
   desktop_.open_pictures_with(

@@ -33,4 +33,8 @@ TitleNote no_screenshot_title(const std::string& why) {
   return {titled("no screenshot (" + why + ")"), kScreenshotNoteMs};
 }
 
+TitleNote refused_file_title(const std::string& text) {
+  return {std::string(kProgramTitle) + ": " + text, kScreenshotNoteMs};
+}
+
 }  // namespace pc::window

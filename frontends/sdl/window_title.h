@@ -35,5 +35,8 @@ TitleNote file_title(const FileNews& news, unsigned ms);
 TitleNote screenshot_title(const frontends::ScreenshotNames& names);
 // "paint13 — no screenshot (why)".
 TitleNote no_screenshot_title(const std::string& why);
+// "paint13: FILE is not opened: why", as standard error tells a file
+// dropped on the window that is not opened.
+TitleNote refused_file_title(const std::string& text);
 
 }  // namespace pc::window

@@ -523,6 +523,15 @@ TEST_F(WindowDesktop, TheEditorOpensAPictureOfItsOwnColoursDroppedOnItsWindow) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The BMP of TwoByTwoBmp with a width of 16384 (its header says so; its
+// pixels are too few, which the editor would find out only later).
+std::string WideBmp() {
+  std::string bmp = TwoByTwoBmp();
+  bmp[18] = 0x00;
+  bmp[19] = 0x40;
+  return bmp;
+}
+
 struct RefusedCase {
   std::string name;
   std::string file;
@@ -547,8 +556,11 @@ TEST_P(RefusedDrop, TypesNothingAndSaysWhy) {
   const std::string told = ::testing::internal::GetCapturedStderr();
   ::unsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(typed, "");
-  EXPECT_NE(told.find("paint13: " + path + " is not opened: " + c.reason), std::string::npos)
-      << told;
+  const std::string notice = "paint13: " + path + " is not opened: " + c.reason;
+  EXPECT_NE(told.find(notice), std::string::npos) << told;
+  // The window's title says so too, for a while.
+  const std::string title = SDL_GetWindowTitle(front.sdl_window());
+  EXPECT_EQ(title.rfind(notice, 0), 0U) << title;
   // Nothing is kept for it, and the working folder stays.
   EXPECT_TRUE(!fs::exists(runtime.path() / "paint13") || fs::is_empty(runtime.path() / "paint13"));
   EXPECT_EQ(fs::current_path(), folder.path());
@@ -564,7 +576,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TooWide", "sub/wide.pgm", "P5\n16384 1\n255\n",
                     "the picture is 16384 x 1 pixels, and the largest the editor holds is 16383 "
                     "wide and 32767 high"},
-        RefusedCase{"Empty", "sub/empty.pic", "", "the file is empty"}),
+        RefusedCase{"Empty", "sub/empty.pic", "", "the file is empty"},
+        // The editor's own formats too: a canvas that wide would end it.
+        RefusedCase{"BmpTooWide", "sub/wide.bmp", WideBmp(),
+                    "the picture is 16384 x 2 pixels, and the largest the editor holds is 16383 "
+                    "wide"},
+        RefusedCase{"PicTooWide", "sub/wide.pic", "16384 1 5",
+                    "the picture is 16384 x 1 pixels, and the largest the editor holds is 16383 "
+                    "wide"}),
     [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace
