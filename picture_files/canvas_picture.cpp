@@ -165,6 +165,14 @@ bool EditorPictureSize(const std::uint8_t* data, std::size_t size, std::int32_t&
   return true;
 }
 
+std::string EditorPictureSizeRefusal(const std::uint8_t* data, std::size_t size,
+                                     const CanvasLimits& limits) {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  if (!EditorPictureSize(data, size, width, height)) return {};
+  return SizeRefusal(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), limits);
+}
+
 CanvasPicture DecodeEditorPicture(const std::uint8_t* data, std::size_t size,
                                   const CanvasLimits& limits) {
   if (IsEditorBmp(data, size)) return DecodeEditorBmp(data, size, limits);

@@ -67,6 +67,12 @@ bool IsEditorBmp(const std::uint8_t* data, std::size_t size);
 bool EditorPictureSize(const std::uint8_t* data, std::size_t size, std::int32_t& width,
                        std::int32_t& height);
 
+// For a PIC or an 8-bit BMP that the editor reads itself: the reason its
+// header's size cannot be a canvas, judged from the header alone (the
+// first bytes of the file are enough), or empty.
+std::string EditorPictureSizeRefusal(const std::uint8_t* data, std::size_t size,
+                                     const CanvasLimits& limits = {});
+
 // Decodes a PIC or an 8-bit BMP that the editor reads; anything else is
 // refused.
 CanvasPicture DecodeEditorPicture(const std::uint8_t* data, std::size_t size,

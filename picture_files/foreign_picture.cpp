@@ -92,16 +92,6 @@ PictureFormat SniffPicture(const std::uint8_t* data, std::size_t size) {
   return PictureFormat::kUnknown;
 }
 
-std::string EditorPictureSizeRefusal(const std::uint8_t* data, std::size_t size,
-                                     const CanvasLimits& limits) {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  if (!EditorReads(SniffPicture(data, size)) || !EditorPictureSize(data, size, width, height)) {
-    return {};
-  }
-  return SizeRefusal(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), limits);
-}
-
 CanvasPicture DecodePicture(const std::uint8_t* data, std::size_t size, ColourRule& rule,
                             const CanvasLimits& limits) {
   const PictureFormat format = SniffPicture(data, size);

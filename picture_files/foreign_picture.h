@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "picture_files/canvas_picture.h"
 #include "picture_files/colour_rule.h"
@@ -32,11 +31,5 @@ inline bool EditorReads(PictureFormat format) {
 // that have their own (and keeps what it found for the next picture).
 CanvasPicture DecodePicture(const std::uint8_t* data, std::size_t size, ColourRule& rule,
                             const CanvasLimits& limits = {});
-
-// For a PIC or an 8-bit BMP that the editor reads itself: the reason its
-// header's size cannot be a canvas, judged from the header alone (the
-// first bytes of the file are enough), or empty.
-std::string EditorPictureSizeRefusal(const std::uint8_t* data, std::size_t size,
-                                     const CanvasLimits& limits = {});
 
 }  // namespace picture_files

@@ -104,6 +104,14 @@ int paint13_picture_editor_reads(int size) {
   return pf::IsEditorBmp(input.data(), n) || pf::IsPic(input.data(), n) ? 1 : 0;
 }
 
+// For a file that the editor reads itself, in the first `size` bytes of
+// the buffer: 0 when its header's size is more than a canvas holds (the
+// editor would end on it), with the reason; else 1.
+int paint13_picture_editor_size(int size) {
+  reason = pf::EditorPictureSizeRefusal(input.data(), static_cast<std::size_t>(size));
+  return reason.empty() ? 1 : 0;
+}
+
 // Starts mapping a picture of width x height pixels; 0 when no canvas can
 // hold it, with the reason (paint13_picture_reason).
 int paint13_picture_begin(double width, double height) {

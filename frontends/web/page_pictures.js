@@ -6,8 +6,9 @@
 //   (PNG, GIF, JPEG, WebP, the BMPs the editor does not read, ...) is
 //   mapped by the program's colour rule into the BMP the editor writes,
 //   with the screen's palette, kept under the picture's name with .bmp;
-//   a file that is no picture, or larger than the editor's canvas, is
-//   refused with the reason;
+//   a file that is no picture, or a picture larger than the editor's
+//   canvas (a PIC or a BMP too: the editor would end on it), is refused
+//   with the reason;
 // - each file the editor reads is made into an indexed PNG, for its small
 //   picture in the file bar and its PNG download;
 // - a PNG's image data (a screenshot's too) is compressed with the
@@ -120,8 +121,10 @@ window.paint13Pictures = (function () {
       var bytes = new Uint8Array(buffer);
       if (bytes.length === 0) throw new Error('the file is empty');
       give(bytes);
-      if (Module._paint13_picture_editor_reads(bytes.length) !== 0)
+      if (Module._paint13_picture_editor_reads(bytes.length) !== 0) {
+        if (Module._paint13_picture_editor_size(bytes.length) === 0) throw new Error(reason());
         return { name: file.name, bytes: bytes, converted: false };
+      }
       return createImageBitmap(new Blob([bytes]), {
         premultiplyAlpha: 'none',
         colorSpaceConversion: 'none',

@@ -2703,6 +2703,7 @@ const pictureSteps = [
         ['notes.txt', Buffer.from('no picture here\n'), /notes\.txt.*no picture/],
         ['wide.png', wide, /wide\.png.*16384 x 1 pixels.*16383 wide and 32767 high/],
         ['empty.png', Buffer.alloc(0), /empty\.png.*empty/],
+        ['wide.pic', Buffer.from('16384 1 5'), /wide\.pic.*16384 x 1 pixels.*16383 wide/],
       ];
       for (const [name, bytes, wanted] of cases) {
         await say(page, '');
