@@ -2174,11 +2174,16 @@ async function endMessageSession(browser, url) {
   const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
   const page = await newPage(context);
   await openPage(page, url);
-  await page.setInputFiles('#add-file', {
-    name: 'wide.bmp',
-    mimeType: 'image/bmp',
-    buffer: bmpBytes(32767),
-  });
+  // Put into the folder as a save would leave it: the file bar refuses a
+  // picture wider than a canvas (web.pictures), as the window's desktop
+  // opening does; the editor's own Load still meets it.
+  await page.evaluate(
+    (bytes) => {
+      Module.paint13Files.write('wide.bmp', new Uint8Array(bytes));
+      Module.paint13Files.changed();
+    },
+    Array.from(bmpBytes(32767)),
+  );
   await check(
     await waitForListed(page, 'wide.bmp'),
     `a BMP 32767 x 1 (${bmpBytes(32767).length} bytes) is listed`,
