@@ -2180,7 +2180,6 @@ async function endMessageSession(browser, url) {
   await page.evaluate(
     (bytes) => {
       Module.paint13Files.write('wide.bmp', new Uint8Array(bytes));
-      Module.paint13Files.changed();
     },
     Array.from(bmpBytes(32767)),
   );
