@@ -70,6 +70,8 @@ show_picture() {
     sleep 0.1
   done
   [[ -n $found ]] || { cat "$work/check.err" >&2; fail "$what: the picture did not show"; }
+  # Then, when asked, what the test does with the picture shown.
+  [[ -n $found && -n ${after_shown:-} ]] && "$after_shown" "$window"
   python3 "$here/window_close_request.py" "$window" || fail "$what: could not ask the window to close"
   expect_clean_exit "its window was closed ($what)"
 }
@@ -108,6 +110,27 @@ if command -v convert >/dev/null 2>&1 && convert -version 2>/dev/null | grep -q 
 else
   echo "window open file test: ImageMagick's convert is missing; its formats are not tried" >&2
 fi
+# A picture opened from a folder makes it the working folder: a save with
+# only a name typed lands beside the picture, and holds the cells the
+# colour rule gave it (the PIC above).
+save_beside() {
+  # The copy was loaded as a BMP: Tab selects PIC again.
+  xdotool key --window "$1" Tab
+  xdotool key --window "$1" s
+  xdotool type --window "$1" saved.pic
+  xdotool key --window "$1" Return
+  for _ in $(seq 100); do
+    [[ -s $work/run/sub/saved.pic ]] && break
+    sleep 0.1
+  done
+  cmp -s "$work/run/sub/saved.pic" "$work/run/sub/Cross.PIC" ||
+    fail "the save after opening sub/cross.ppm is not sub/saved.pic with its cells"
+}
+cp "$work/run/cross.ppm" "$work/run/sub/cross.ppm"
+after_shown=save_beside
+show_picture "a PPM in a folder, then saved" sub/cross.ppm
+after_shown=
+
 # A TGA from netpbm (ImageMagick 6 writes its rows top first under a header
 # that says bottom first).
 if command -v ppmtotga >/dev/null 2>&1; then

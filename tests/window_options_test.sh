@@ -92,6 +92,8 @@ refused control $'pictures/new\nline.pic' "control character 0x0A"
 refused backslash 'pictures/back\slash.pic' "backslash"
 refused hidden pictures/.hidden.pic "begins with a dot"
 refused folder pictures/folder.pic "folder"
+mkfifo pictures/pipe.pic
+refused pipe pictures/pipe.pic "not an ordinary file"
 # Names that can be typed get as far as looking for a display. The picture's
 # folder becomes the working folder, so that only its own name is typed: a
 # path longer than a prompt holds opens too.

@@ -33,6 +33,9 @@ using convert::OutputFormat;
 constexpr int kMaxScale = 64;
 constexpr int kMaxThumbnail = 2048;
 constexpr int kBarWidth = 30;
+// An input is read whole, but no more than this (a device that never
+// ends, say).
+constexpr std::size_t kMostInputBytes = std::size_t{1} << 30;
 
 struct Options {
   std::vector<std::string> inputs;
@@ -160,6 +163,11 @@ bool read_all(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
     }
     if (n == 0) break;
     bytes.insert(bytes.end(), buffer, buffer + n);
+    if (bytes.size() > kMostInputBytes) {
+      why = "it is larger than 1 GiB, more than any picture a canvas holds needs";
+      if (!standard_input) ::close(fd);
+      return false;
+    }
   }
   if (!standard_input) ::close(fd);
   return true;

@@ -51,8 +51,10 @@ bool read_bytes(int fd, std::size_t most, std::vector<std::uint8_t>& bytes, std:
 
 class OpenFile {
  public:
+  // Without waiting: a pipe with no writer opens at once, and is then
+  // refused as no ordinary file.
   explicit OpenFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) {}
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
   ~OpenFile() {
     if (fd_ >= 0) ::close(fd_);
   }

@@ -63,7 +63,7 @@ SdlFrontend::SdlFrontend()
         // Why a dropped file does nothing: on standard error, and in the
         // window's title for a while, where its user sees it.
         std::fprintf(stderr, "paint13: %s\n", text.c_str());
-        if (window_ != nullptr) show_title_for_a_while(refused_file_title(text));
+        if (window_ != nullptr) show_title_for_a_while(desktop_title(text));
       }) {
   // Any picture dropped is made one the editor opens, in its own folder.
   desktop_.open_pictures_with(

@@ -8,6 +8,7 @@ namespace pc::window {
 namespace {
 
 constexpr unsigned kScreenshotNoteMs = 2000;
+constexpr unsigned kDesktopNoteMs = 5000;
 
 // "paint13 — " and what the title says.
 std::string titled(std::string_view what) {
@@ -33,8 +34,6 @@ TitleNote no_screenshot_title(const std::string& why) {
   return {titled("no screenshot (" + why + ")"), kScreenshotNoteMs};
 }
 
-TitleNote refused_file_title(const std::string& text) {
-  return {std::string(kProgramTitle) + ": " + text, kScreenshotNoteMs};
-}
+TitleNote desktop_title(const std::string& what) { return {titled(what), kDesktopNoteMs}; }
 
 }  // namespace pc::window

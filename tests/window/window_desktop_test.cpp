@@ -556,11 +556,11 @@ TEST_P(RefusedDrop, TypesNothingAndSaysWhy) {
   const std::string told = ::testing::internal::GetCapturedStderr();
   ::unsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(typed, "");
-  const std::string notice = "paint13: " + path + " is not opened: " + c.reason;
-  EXPECT_NE(told.find(notice), std::string::npos) << told;
+  const std::string notice = path + " is not opened: " + c.reason;
+  EXPECT_NE(told.find("paint13: " + notice), std::string::npos) << told;
   // The window's title says so too, for a while.
   const std::string title = SDL_GetWindowTitle(front.sdl_window());
-  EXPECT_EQ(title.rfind(notice, 0), 0U) << title;
+  EXPECT_EQ(title.rfind("paint13 \xE2\x80\x94 " + notice, 0), 0U) << title;
   // Nothing is kept for it, and the working folder stays.
   EXPECT_TRUE(!fs::exists(runtime.path() / "paint13") || fs::is_empty(runtime.path() / "paint13"));
   EXPECT_EQ(fs::current_path(), folder.path());
