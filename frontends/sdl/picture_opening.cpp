@@ -13,7 +13,6 @@
 
 #include "frontends/common/typed_file_name.h"
 #include "frontends/sdl/session_folder.h"
-#include "picture_files/bmp_encoder.h"
 #include "picture_files/colour_rule.h"
 #include "picture_files/foreign_picture.h"
 #include "picture_files/screen_palette.h"
@@ -66,21 +65,6 @@ class OpenFile {
  private:
   int fd_;
 };
-
-// The BMP the editor writes for `picture`, with the screen's palette as
-// its colour table.
-pf::EncodedFile editor_bmp(const pf::CanvasPicture& picture) {
-  std::vector<std::uint8_t> cells(picture.cells.size());
-  std::vector<const std::uint8_t*> columns(picture.width);
-  for (std::uint32_t x = 0; x < picture.width; ++x) {
-    std::uint8_t* column = cells.data() + std::size_t{x} * picture.height;
-    for (std::uint32_t y = 0; y < picture.height; ++y) column[y] = picture.at(x, y);
-    columns[x] = column;
-  }
-  const std::array<ARGBQUAD, 256> palette = pf::ScreenPalette();
-  return pf::EncodeBmp(static_cast<std::int16_t>(picture.width),
-                       static_cast<std::int16_t>(picture.height), columns.data(), palette.data());
-}
 
 }  // namespace
 
@@ -141,7 +125,7 @@ std::optional<PictureToOpen> prepare_picture(const std::string& host_path, std::
     why = canvas.refusal;
     return std::nullopt;
   }
-  const pf::EncodedFile bmp = editor_bmp(canvas);
+  const pf::EncodedFile bmp = pf::EditorBmp(canvas);
   if (!bmp.ok()) {
     why = "there is not enough memory for its copy";
     return std::nullopt;
