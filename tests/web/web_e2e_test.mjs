@@ -2375,7 +2375,7 @@ async function waitForNotKept(page, names) {
   try {
     await page.waitForFunction(
       (wanted) =>
-        Array.from(document.querySelectorAll('#file-list li.not-kept a'))
+        Array.from(document.querySelectorAll('#file-list li.not-kept a:not(.png)'))
           .map((a) => a.textContent)
           .join('/') === wanted.join('/'),
       names,
