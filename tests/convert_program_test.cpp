@@ -27,6 +27,7 @@
 #include "picture_files/pic_encoder.h"
 #include "platform/vga_palette.h"
 #include "support/expected_colours.h"
+#include "support/image_magick.h"
 #include "support/png_read.h"
 #include "support/temp_folder.h"
 
@@ -50,20 +51,6 @@ ConvertRun Convert(const std::string& args, const std::string& folder) {
   std::ifstream in(err_file);
   run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return run;
-}
-
-std::optional<std::string> ImageMagick() {
-  for (const char* candidate : {"/usr/bin/convert", "/usr/bin/magick"}) {
-    if (::access(candidate, X_OK) != 0) continue;
-    const std::string probe = std::string(candidate) + " -version 2>/dev/null";
-    FILE* out = ::popen(probe.c_str(), "r");
-    if (out == nullptr) continue;
-    char line[256] = {};
-    const bool read = std::fgets(line, sizeof line, out) != nullptr;
-    ::pclose(out);
-    if (read && std::string(line).find("ImageMagick") != std::string::npos) return candidate;
-  }
-  return std::nullopt;
 }
 
 std::vector<std::uint8_t> ReadFile(const fs::path& path) {
@@ -124,7 +111,7 @@ std::optional<ReadBack> MagickRead(const std::string& magick, const fs::path& fi
 class ConvertProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    magick_ = ImageMagick();
+    magick_ = test_support::ImageMagick();
     WriteText(folder_ / "cells.pic", PicText(kWidth, kHeight));
   }
   std::string dir() const { return folder_.path().string(); }

@@ -23,12 +23,14 @@
 #include "picture_files/colour_rule.h"
 #include "picture_files/screen_palette.h"
 #include "support/expected_colours.h"
+#include "support/image_magick.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace pf = picture_files;
 using test_support::expected_index;
+using test_support::ImageMagick;
 
 constexpr int kWidth = 24;
 constexpr int kHeight = 16;
@@ -87,20 +89,6 @@ void WriteSource(const std::string& path, Source source) {
       for (const int v : {c.r, c.g, c.b, c.a}) out.put(static_cast<char>(v));
     }
   }
-}
-
-std::optional<std::string> ImageMagick() {
-  for (const char* candidate : {"/usr/bin/convert", "/usr/bin/magick"}) {
-    if (::access(candidate, X_OK) != 0) continue;
-    const std::string probe = std::string(candidate) + " -version 2>/dev/null";
-    FILE* out = ::popen(probe.c_str(), "r");
-    if (out == nullptr) continue;
-    char line[256] = {};
-    const bool read = std::fgets(line, sizeof line, out) != nullptr;
-    ::pclose(out);
-    if (read && std::string(line).find("ImageMagick") != std::string::npos) return candidate;
-  }
-  return std::nullopt;
 }
 
 bool HaveNetpbm() { return std::system("command -v pamtopnm ppmtobmp >/dev/null 2>&1") == 0; }
