@@ -12,16 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "support/guarded_columns.h"
+
 namespace {
 
 using picture_files::RowOrder;
 
-// A byte that depends on its position, so that a cell taken from the wrong
-// place shows.
-std::uint8_t Pattern(int x, int y) { return static_cast<std::uint8_t>(x * 7 + y * 13 + (x >> 3)); }
-
-constexpr std::uint8_t kGuard = 0xA5;  // bytes that no copy may write
-constexpr int kGuardBytes = 16;
+using test_support::kGuard;
+using test_support::kGuardBytes;
+using test_support::Pattern;
 
 struct Shape {
   const char* name;
@@ -43,33 +42,7 @@ int PictureRow(const Shape& s, int r) {
   return s.order == RowOrder::kTopFirst ? r : s.height - 1 - r;
 }
 
-// Columns of `height` cells, each followed by guard bytes.
-class Columns {
- public:
-  Columns(int width, int height, std::uint8_t fill) : height_(height) {
-    for (int cx = 0; cx < width; ++cx) {
-      std::vector<std::uint8_t> column(static_cast<std::size_t>(height), fill);
-      column.insert(column.end(), kGuardBytes, kGuard);
-      storage_.push_back(std::move(column));
-    }
-    for (auto& column : storage_) pointers_.push_back(column.data());
-  }
-  std::uint8_t* const* get() { return pointers_.data(); }
-  std::uint8_t at(int cx, int cy) const { return storage_[static_cast<std::size_t>(cx)][cy]; }
-  bool guards_intact() const {
-    for (const auto& column : storage_) {
-      for (int k = 0; k < kGuardBytes; ++k) {
-        if (column[static_cast<std::size_t>(height_ + k)] != kGuard) return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  int height_;
-  std::vector<std::vector<std::uint8_t>> storage_;
-  std::vector<std::uint8_t*> pointers_;
-};
+using Columns = test_support::GuardedColumns;
 
 class CellOrderTest : public ::testing::TestWithParam<Shape> {};
 

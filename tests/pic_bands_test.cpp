@@ -21,6 +21,7 @@
 #include "picture_files/pic_decoder.h"
 #include "picture_files/pic_encoder.h"
 #include "platform/heap.h"
+#include "support/guarded_columns.h"
 
 namespace {
 
@@ -33,43 +34,13 @@ struct CaseName {
   }
 };
 
-// A byte that depends on its place, with one, two and three digits.
-std::uint8_t Pattern(int x, int y) { return static_cast<std::uint8_t>(x * 7 + y * 13 + (x >> 3)); }
+using test_support::Pattern;
 
-constexpr std::uint8_t kGuard = 0xA5;  // bytes after each column that nothing may write
-constexpr int kGuardBytes = 16;
-
-// Columns of `height` cells, each followed by guard bytes.
-class Columns {
+// Columns of `height` cells of colour 15 (which a cell the decoder does
+// not reach keeps).
+class Columns : public test_support::GuardedColumns {
  public:
-  Columns(int width, int height) : height_(height > 0 ? height : 0) {
-    for (int cx = 0; cx < width; ++cx) {
-      std::vector<std::uint8_t> column(static_cast<std::size_t>(height_), 15);
-      column.insert(column.end(), kGuardBytes, kGuard);
-      storage_.push_back(std::move(column));
-    }
-    for (auto& column : storage_) pointers_.push_back(column.data());
-  }
-  void Fill() {
-    for (std::size_t cx = 0; cx < storage_.size(); ++cx) {
-      for (int cy = 0; cy < height_; ++cy) storage_[cx][cy] = Pattern(static_cast<int>(cx), cy);
-    }
-  }
-  std::uint8_t* const* get() { return pointers_.data(); }
-  std::uint8_t at(int cx, int cy) const { return storage_[static_cast<std::size_t>(cx)][cy]; }
-  bool guards_intact() const {
-    for (const auto& column : storage_) {
-      for (int k = 0; k < kGuardBytes; ++k) {
-        if (column[static_cast<std::size_t>(height_ + k)] != kGuard) return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  int height_;
-  std::vector<std::vector<std::uint8_t>> storage_;
-  std::vector<std::uint8_t*> pointers_;
+  Columns(int width, int height) : GuardedColumns(width, height, 15) {}
 };
 
 // The PIC text by the plain rule: the sizes as unsigned 16-bit numbers,
@@ -137,7 +108,7 @@ class PicBandsTest : public ::testing::TestWithParam<Size> {};
 TEST_P(PicBandsTest, WholeFileIsThePlainText) {
   const Size& s = GetParam();
   Columns columns(s.width, s.height);
-  columns.Fill();
+  columns.FillWithPattern();
   const pf::EncodedFile file = pf::EncodePic(s.width, s.height, columns.get());
   ASSERT_TRUE(file.ok());
   const std::string text(reinterpret_cast<const char*>(file.data()), file.size);
@@ -151,7 +122,7 @@ TEST_P(PicBandsTest, WholeFileIsThePlainText) {
 TEST_P(PicBandsTest, PiecesAreThePlainTextInWholeLinesThroughOneBlock) {
   const Size& s = GetParam();
   Columns columns(s.width, s.height);
-  columns.Fill();
+  columns.FillWithPattern();
   PieceSink sink;
   const std::uint64_t requests = pc::heap_requests();
   ASSERT_TRUE(pf::WritePic(s.width, s.height, columns.get(), sink));
@@ -226,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PicEncoder, BlockThatCannotBeHadWritesNothing) {
   Columns columns(300, 300);
-  columns.Fill();
+  columns.FillWithPattern();
   PieceSink sink;
   pc::heap_fail_after(1);
   const bool written = pf::WritePic(300, 300, columns.get(), sink);
@@ -237,7 +208,7 @@ TEST(PicEncoder, BlockThatCannotBeHadWritesNothing) {
 
 TEST(PicEncoder, WholeFileWithoutMemoryForItsBandIsNoFile) {
   Columns columns(300, 300);
-  columns.Fill();
+  columns.FillWithPattern();
   pc::heap_fail_after(2);  // the first is the file's block, the second the band's
   const pf::EncodedFile file = pf::EncodePic(300, 300, columns.get());
   pc::heap_fail_after(0);
@@ -269,7 +240,7 @@ class PicSinkRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(PicSinkRefusalTest, RefusedPieceEndsTheWriting) {
   // About 4.6 MB of text: nine pieces or more.
   Columns columns(1000, 1000);
-  columns.Fill();
+  columns.FillWithPattern();
   RefusingSink sink(GetParam().accepted);
   EXPECT_FALSE(pf::WritePic(1000, 1000, columns.get(), sink));
   EXPECT_EQ(sink.calls, GetParam().accepted + 1) << "no piece is handed over after a refusal";
@@ -283,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PicSinkRefusalTest,
 
 TEST(PicEncoder, SmallPictureIsOnePiece) {
   Columns columns(3, 2);
-  columns.Fill();
+  columns.FillWithPattern();
   PieceSink sink;
   ASSERT_TRUE(pf::WritePic(3, 2, columns.get(), sink));
   ASSERT_EQ(sink.pieces.size(), 1u);
