@@ -2,12 +2,12 @@
 # The window program's figures under a virtual X server: time to the first
 # frame, CPU and wakeups while it is left alone, and the time from a press
 # of the left button to the present that shows what it painted, with the
-# pointer at rest and right after a move.
+# pointer at rest and right after a move, and CPU while the pointer circles.
 #
 #   bench/measure_window.sh [PROGRAM] [IDLE_SECONDS] [TITLE]
 #
 # PROGRAM defaults to build/paint13 in the source tree, IDLE_SECONDS to 10,
-# TITLE (the window's name, to find it by) to the program's file name. Any
+# TITLE (the window's class, to find it by) to the program's file name. Any
 # program that reports on stderr as paint13 does with
 # PAINT13_REPORT_FIRST_FRAME set ("NAME: first frame after N ms", "NAME:
 # click shown after N ms") can be measured; bench/minimal_window.c is one.
@@ -32,12 +32,14 @@ _window_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # --- The program under measure ---------------------------------------------
 
-# start_program PROGRAM TITLE: starts PROGRAM on $DISPLAY and waits for its
-# window and its first frame. Sets app_pid, window, first_frame_ms.
+# start_program PROGRAM TITLE [ARG...]: starts PROGRAM (with the ARGs) on
+# $DISPLAY and waits for its window and its first frame. Sets app_pid,
+# window, first_frame_ms.
 start_program() {
   local program=$1 title=$2
+  shift 2
   : >"$work/app.err"
-  PAINT13_REPORT_FIRST_FRAME=1 "$program" >"$work/app.out" 2>"$work/app.err" </dev/null &
+  PAINT13_REPORT_FIRST_FRAME=1 "$program" "$@" >"$work/app.out" 2>"$work/app.err" </dev/null &
   app_pid=$!
   first_frame_ms=
   for _ in $(seq 200); do
@@ -81,6 +83,15 @@ cpu_ticks() {  # utime + stime of the process, in clock ticks
   echo $((fields[11] + fields[12]))  # fields 14 and 15 of the whole line
 }
 
+cpu_ns() {  # CPU time of all the process's threads, in nanoseconds (the scheduler's own count)
+  local total=0 ns task
+  for task in /proc/"$app_pid"/task/*/schedstat; do
+    read -r ns _ <"$task" 2>/dev/null || continue
+    total=$((total + ns))
+  done
+  echo "$total"
+}
+
 sleeps() {  # voluntary context switches of all the process's threads
   local total=0 n task
   for task in /proc/"$app_pid"/task/*/status; do
@@ -118,17 +129,28 @@ median() {
   printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
 }
 
-# Window position of canvas cell (cx, cy) at scale 3, the frame at the
-# window's corner: window pixel 3x + 1 lies on frame pixel x.
-cell_x() { echo $((3 * 4 * $1 + 4)); }
+# mean VALUES...: their mean, to 2 decimals. The reports are whole
+# milliseconds, each the difference of two clock readings rounded down, so
+# the mean of many is finer than any one of them.
+mean() {
+  printf '%s\n' "$@" | awk '{ s += $1; n++ } END { if (n) printf "%.2f", s / n }'
+}
 
-# measure_clicks_at_rest: sets clicks_at_rest (the list) and
-# click_at_rest_ms (the median). The pointer rests 0.3 s before each
-# press, so the press alone changes the screen.
+# The scale of the window measured (paint13 --scale), its frame at the
+# window's corner.
+window_scale=3
+
+# Window position of canvas cell (cx, cy) at the scale: the middle of its
+# square's first frame pixel, 4 cx + 1 (at scale 3, window pixel 12 cx + 4).
+cell_x() { echo $((window_scale * (4 * $1 + 1) + window_scale / 2)); }
+
+# measure_clicks_at_rest: sets clicks_at_rest (the list),
+# click_at_rest_ms (the median) and click_at_rest_mean. The pointer rests
+# 0.3 s before each press, so the press alone changes the screen.
 measure_clicks_at_rest() {
   local before cell
   before=$(click_reports | wc -l)
-  for cell in 2 5 8 11 14; do
+  for cell in 2 5 8 11 14 3 6 9 12 15 4 7 10 13 16; do
     xdotool mousemove --window "$window" "$(cell_x "$cell")" "$(cell_x "$cell")"
     sleep 0.3
     xdotool click 1
@@ -139,6 +161,8 @@ measure_clicks_at_rest() {
   clicks_at_rest=${all[*]:before}
   # shellcheck disable=SC2086
   click_at_rest_ms=$(median $clicks_at_rest)
+  # shellcheck disable=SC2086
+  click_at_rest_mean=$(mean $clicks_at_rest)
 }
 
 # measure_clicks_after_move: sets clicks_after_move and
@@ -156,6 +180,31 @@ measure_clicks_after_move() {
   clicks_after_move=${all[*]:before}
   # shellcheck disable=SC2086
   click_after_move_ms=$(median $clicks_after_move)
+}
+
+# measure_circling SECONDS: sets circling_cpu, the % of one core the
+# program takes while the pointer circles over the canvas at 100 moves a
+# second (one xdotool process makes all the moves), from the scheduler's
+# count of its threads' CPU time.
+measure_circling() {
+  local seconds=$1 moves cpu0 start_ns cpu1 end_ns
+  # A circle of 20 steps around the middle of the canvas, radius 30 frame pixels.
+  moves=$(awk -v n=$((seconds * 100)) -v s="$window_scale" -v w="$window" 'BEGIN {
+    for (i = 0; i < n; i++) {
+      a = 2 * 3.14159265 * (i % 20) / 20
+      printf "mousemove --window %s %d %d sleep 0.01 ", w, s * (41 + 30 * cos(a)), s * (41 + 30 * sin(a))
+    }
+  }')
+  kill -0 "$app_pid" 2>/dev/null || return 1
+  cpu0=$(cpu_ns)
+  start_ns=$(date +%s%N)
+  # shellcheck disable=SC2086
+  xdotool $moves
+  kill -0 "$app_pid" 2>/dev/null || return 1
+  cpu1=$(cpu_ns)
+  end_ns=$(date +%s%N)
+  circling_cpu=$(awk -v c=$((cpu1 - cpu0)) -v ns=$((end_ns - start_ns)) \
+    'BEGIN { printf "%.2f", 100 * c / ns }')
 }
 
 # measure_program PROGRAM TITLE IDLE_SECONDS: all of the above for one

@@ -1,10 +1,11 @@
 /* The least an SDL2 window program can do, as a floor for the window's
- * figures: a window as large as paint13's at scale 3, the same software
- * renderer, an event loop that sleeps in SDL_WaitEvent, a small square
+ * figures: a window as large as paint13's (960 x 600, its size at scale 3,
+ * or WIDTH x HEIGHT), the same software renderer, an event loop that sleeps in SDL_WaitEvent, a small square
  * drawn under the pointer on every motion, and the whole window in another
  * colour on every press of the left button.
  *
  *   cc -O2 minimal_window.c $(sdl2-config --cflags --libs) -o minimal_window
+ *   minimal_window [WIDTH HEIGHT]
  *
  * Reports on stderr as paint13 does with PAINT13_REPORT_FIRST_FRAME set:
  * "minimal_window: first frame after N ms" (from the start of main) and,
@@ -12,6 +13,7 @@
  * press's SDL time stamp to the end of the present that shows it). */
 #include <SDL.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static void draw(SDL_Renderer* renderer, Uint8 shade, int pointer_x, int pointer_y) {
@@ -35,8 +37,16 @@ int main(int argc, char** argv) {
   int pointer_x = 0;
   int pointer_y = 0;
   Uint32 start;
-  (void)argc;
-  (void)argv;
+  int width = 960;
+  int height = 600;
+  if (argc == 3) {
+    width = atoi(argv[1]);
+    height = atoi(argv[2]);
+  }
+  if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+    fprintf(stderr, "minimal_window: usage: minimal_window [WIDTH HEIGHT]\n");
+    return 2;
+  }
 
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -46,8 +56,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   start = SDL_GetTicks();
-  window = SDL_CreateWindow("minimal_window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
-                            600, 0);
+  window = SDL_CreateWindow("minimal_window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                            height, 0);
   renderer = window != NULL ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : NULL;
   if (renderer == NULL) {
     fprintf(stderr, "minimal_window: %s\n", SDL_GetError());

@@ -10,7 +10,11 @@
 # Markdown table; exits 1 when a target does not hold.
 #
 # Floors and peers: a memset of the 64000 screen bytes in the same benchmark
-# run (drawing), and a minimal SDL2 program that this script builds from
+# run (drawing); for a PIC save and load, the same bytes written with
+# write(2) and flushed with fsync(2) in the same benchmark run (the system
+# calls of the save alone); for the figures of growth, the same codec at
+# a quarter of the cells, and for a wide BMP, a tall one of the same cells,
+# in one run with the runs of the sizes interleaved; a minimal SDL2 program that this script builds from
 # bench/minimal_window.c, measured under the same virtual X server (window);
 # netpbm's bmptoppm on the same file, a whole process each
 # (bench/bmp_load_vs_netpbm.sh, picture loading); a minimal canvas page in
@@ -18,7 +22,9 @@
 # toolchain and runtime (bench/web_first_frame.sh, the web page; its build
 # in PAINT13_WEB_BUILD, default build-web); gifsicle -O3 of the movie, and
 # of the same frames one rectangle a frame (bench/movie_vs_gifsicle.sh, the
-# movie's size and the time to write it).
+# movie's size and the time to write it); ImageMagick's convert remapping to
+# the screen's palette (bench/convert_vs_imagemagick.sh, paint13-convert on
+# a 4096 × 4096 PNG and on 1,000 small ones).
 #
 # To add a figure: write a function figure_NAME that measures (through a
 # need_* function that measures once for every figure that shares it) and
@@ -34,8 +40,12 @@ build=${1:-$root/build-bench}
 shift $(($# > 0 ? 1 : 0))
 
 FIGURES=(refresh_screen full_screen_bar inset_bar idle_cpu idle_wakeups click_at_rest click_after_move
-  bmp_load bmp_growth web_first_frame web_first_frame_reload web_toolchain_floor web_first_frame_vs_toolchain
-  movie_painting movie_painting_long movie_mixed)
+  click_scale3 click_scale2 circling_cpu_scale3 circling_cpu_scale2
+  bmp_load bmp_growth pic_save_load pic_save_growth pic_load_growth pic_save_heap pic_save_process_peak
+  bmp_wide_vs_tall bmp_decode_growth bmp_load_file_growth
+  web_first_frame web_first_frame_reload web_toolchain_floor web_first_frame_vs_toolchain
+  web_reload_vs_toolchain movie_painting movie_painting_long movie_mixed convert_big_pic convert_big_bmp
+  convert_batch script_memory)
 ALL_FIGURES=("${FIGURES[@]}")
 
 # shellcheck source=../tests/support/virtual_display.sh
@@ -54,8 +64,10 @@ failed=0
 rows=()
 
 # row WHAT VALUE UNIT PEER_NAME PEER_VALUE TARGET
-#   TARGET: "ratio<=R" (VALUE / PEER_VALUE at most R), "<=N" (VALUE at most
-#   N UNIT), or "-" (shown for comparison only).
+#   TARGET: "ratio<=R" (VALUE / PEER_VALUE at most R times the floor),
+#   "times<=R" (the same, for a peer that is no floor: a smaller size, a
+#   picture of another shape), "<=N" (VALUE at most N UNIT), or "-" (shown
+#   for comparison only).
 row() {
   local what=$1 value=$2 unit=$3 peer_name=$4 peer=$5 target=$6 ratio holds
   ratio=$(awk -v v="$value" -v p="$peer" 'BEGIN { if (p + 0 > 0) printf "%.2f", v / p; else print "-" }')
@@ -63,6 +75,10 @@ row() {
     ratio\<=*)
       holds=$(awk -v r="$ratio" -v t="${target#ratio<=}" 'BEGIN { print (r != "-" && r + 0 <= t + 0) ? "yes" : "no" }')
       target="≤ ${target#ratio<=} × floor"
+      ;;
+    times\<=*)
+      holds=$(awk -v r="$ratio" -v t="${target#times<=}" 'BEGIN { print (r != "-" && r + 0 <= t + 0) ? "yes" : "no" }')
+      target="≤ ${target#times<=} ×"
       ;;
     \<=*)
       holds=$(awk -v v="$value" -v t="${target#<=}" 'BEGIN { print (v + 0 <= t + 0) ? "yes" : "no" }')
@@ -125,7 +141,7 @@ figure_inset_bar() {
 window_measured=
 need_window() {
   [[ -n $window_measured ]] && return 0
-  local paint13=$build/paint13 minimal=$work/minimal_window prefix
+  local paint13=$build/paint13 minimal=$work/minimal_window prefix scale
   [[ -x $paint13 ]] || die "no window program at $paint13"
   for tool in Xvfb xdotool python3 cc pkg-config; do
     command -v "$tool" >/dev/null || die "$tool is not installed"
@@ -134,20 +150,34 @@ need_window() {
   cc -O2 "$root/bench/minimal_window.c" $(pkg-config --cflags --libs sdl2) -o "$minimal" ||
     die "cannot build bench/minimal_window.c"
   start_virtual_display || die "Xvfb did not start"
-  for prefix in paint13 minimal; do
-    if [[ $prefix == paint13 ]]; then
-      start_program "$paint13" paint13 || die "paint13 did not start: $(cat "$work/app.err")"
-    else
-      start_program "$minimal" minimal_window || die "the minimal program did not start"
-    fi
-    measure_idle 10 || die "$prefix ended while idle"
-    measure_clicks_at_rest
-    measure_clicks_after_move
-    stop_program
-    printf -v "${prefix}_idle_cpu" %s "$idle_cpu"
-    printf -v "${prefix}_idle_wakeups" %s "$idle_wakeups"
-    printf -v "${prefix}_click_at_rest" %s "${click_at_rest_ms:-999}"
-    printf -v "${prefix}_click_after_move" %s "${click_after_move_ms:-999}"
+  # At the default scale 3 and at scale 2, each beside the minimal program
+  # in a window of the same size; the idle figures at scale 3 alone.
+  for scale in 3 2; do
+    # shellcheck disable=SC2034 # read by measure_window.sh
+    window_scale=$scale
+    for prefix in paint13 minimal; do
+      if [[ $prefix == paint13 ]]; then
+        start_program "$paint13" paint13 --scale "$scale" || die "paint13 did not start: $(cat "$work/app.err")"
+      else
+        start_program "$minimal" minimal_window $((320 * scale)) $((200 * scale)) ||
+          die "the minimal program did not start"
+      fi
+      if ((scale == 3)); then
+        measure_idle 10 || die "$prefix ended while idle"
+        printf -v "${prefix}_idle_cpu" %s "$idle_cpu"
+        printf -v "${prefix}_idle_wakeups" %s "$idle_wakeups"
+      else
+        sleep 1
+      fi
+      measure_clicks_at_rest
+      measure_clicks_after_move
+      measure_circling 10 || die "$prefix ended while the pointer circled"
+      stop_program
+      printf -v "${prefix}_click_at_rest_${scale}" %s "${click_at_rest_ms:-999}"
+      printf -v "${prefix}_click_at_rest_mean_${scale}" %s "${click_at_rest_mean:-999}"
+      printf -v "${prefix}_click_after_move_${scale}" %s "${click_after_move_ms:-999}"
+      printf -v "${prefix}_circling_cpu_${scale}" %s "$circling_cpu"
+    done
   done
   window_measured=yes
 }
@@ -166,14 +196,40 @@ figure_idle_wakeups() {
 
 figure_click_at_rest() {
   need_window
-  row "press to changed pixels, pointer at rest (median)" "$paint13_click_at_rest" ms \
-    "minimal SDL2 program" "$minimal_click_at_rest" "<=4"
+  row "press to changed pixels, pointer at rest (median)" "$paint13_click_at_rest_3" ms \
+    "minimal SDL2 program" "$minimal_click_at_rest_3" "<=4"
 }
 
 figure_click_after_move() {
   need_window
-  row "press 5 ms after a move, to changed pixels (median)" "$paint13_click_after_move" ms \
-    "minimal SDL2 program" "$minimal_click_after_move" "<=4"
+  row "press 5 ms after a move, to changed pixels (median)" "$paint13_click_after_move_3" ms \
+    "minimal SDL2 program" "$minimal_click_after_move_3" "<=4"
+}
+
+# The mean of 15 presses (whole milliseconds each), beside the minimal
+# program's in a window of the same size.
+figure_click_scale3() {
+  need_window
+  row "press to changed pixels, scale 3 (960 × 600), mean of 15" "$paint13_click_at_rest_mean_3" ms \
+    "minimal SDL2 program, 960 × 600" "$minimal_click_at_rest_mean_3" "times<=1.25"
+}
+
+figure_click_scale2() {
+  need_window
+  row "press to changed pixels, scale 2 (640 × 400), mean of 15" "$paint13_click_at_rest_mean_2" ms \
+    "minimal SDL2 program, 640 × 400" "$minimal_click_at_rest_mean_2" "times<=1.25"
+}
+
+figure_circling_cpu_scale3() {
+  need_window
+  row "CPU while the pointer circles at 100 Hz, scale 3 (10 s)" "$paint13_circling_cpu_3" "% of a core" \
+    "minimal program moving a square, 960 × 600" "$minimal_circling_cpu_3" "times<=1.25"
+}
+
+figure_circling_cpu_scale2() {
+  need_window
+  row "CPU while the pointer circles at 100 Hz, scale 2 (10 s)" "$paint13_circling_cpu_2" "% of a core" \
+    "minimal program moving a square, 640 × 400" "$minimal_circling_cpu_2" "times<=1.25"
 }
 
 # --- Loading a BMP: paint13-script against netpbm's bmptoppm, whole processes ---------
@@ -205,6 +261,130 @@ figure_bmp_growth() {
   : "$bmp_ratio"
 }
 
+# --- The picture files at any size: one benchmark run, sizes interleaved -------------
+
+files_json=
+need_file_benchmarks() {
+  [[ -n $files_json ]] && return 0
+  local bench=$build/bench/paint13_bench
+  [[ -x $bench ]] || die "no benchmarks at $bench (build the bench preset first)"
+  files_json=$work/files.json
+  # The saves go to the disk of the working folder (PAINT13_BENCH_DIR), as a user's would.
+  "$bench" --benchmark_filter='^BM_(PicSaveLoad/1000/real_time|PicWriteFsyncFloor/1000/real_time|WritePic/(4000/4000|16000/4000)|DecodePicIntoColumns/(4000/4000|16000/4000)|DecodeBmpIntoColumnsSized/(4000/4000|16000/4000|4000/16000)|LoadBmpFileSized/(4000/4000|16000/4000|4000/16000)|PicSaveHeapPeak/16000/4000/iterations:1)$' \
+    --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=json >"$files_json" 2>"$work/files.err" ||
+    die "the picture-file benchmarks failed: $(cat "$work/files.err")"
+}
+
+# bench_field NAME FIELD: FIELD (cpu_time in ms, or a counter) of the
+# median of benchmark NAME.
+bench_field() {
+  python3 - "$files_json" "$1" "$2" <<'PY'
+import json, sys
+scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_name") == sys.argv[2] and b.get("aggregate_name") == "median":
+        value = b[sys.argv[3]]
+        if sys.argv[3] in ("cpu_time", "real_time"):
+            value *= scale[b["time_unit"]]
+        print("%.2f" % value)
+        break
+PY
+}
+
+figure_pic_save_load() {
+  need_file_benchmarks
+  row "PIC save + load, 1000 × 1000, CPU" "$(bench_field BM_PicSaveLoad/1000/real_time cpu_time)" ms \
+    "write + fsync of the same bytes" "$(bench_field BM_PicWriteFsyncFloor/1000/real_time cpu_time)" "ratio<=2"
+}
+
+# growth_row WHAT SMALL LARGE PEER_WHAT TARGET: LARGE's CPU time over SMALL's.
+growth_row() {
+  local small large
+  small=$(bench_field "$2" cpu_time)
+  large=$(bench_field "$3" cpu_time)
+  row "$1" "$large" ms "$4" "$small" "$5"
+}
+
+figure_pic_save_growth() {
+  need_file_benchmarks
+  growth_row "PIC encoder to a sink, 16000 × 4000" BM_WritePic/4000/4000 BM_WritePic/16000/4000 \
+    "4000 × 4000 (¼ of the cells)" "times<=4.4"
+}
+
+figure_pic_load_growth() {
+  need_file_benchmarks
+  growth_row "PIC decoder into columns, 16000 × 4000" BM_DecodePicIntoColumns/4000/4000 \
+    BM_DecodePicIntoColumns/16000/4000 "4000 × 4000 (¼ of the cells)" "times<=4.4"
+}
+
+figure_pic_save_heap() {
+  need_file_benchmarks
+  local name=BM_PicSaveHeapPeak/16000/4000/iterations:1 streamed canvas
+  streamed=$(awk -v b="$(bench_field "$name" streamed_bytes)" 'BEGIN { printf "%.2f", b / 1048576 }')
+  canvas=$(awk -v b="$(bench_field "$name" canvas_bytes)" 'BEGIN { printf "%.2f", b / 1048576 }')
+  row "PIC encoder's heap beyond the canvas, 16000 × 4000" "$streamed" MiB "the canvas" "$canvas" "<=1"
+}
+
+figure_bmp_wide_vs_tall() {
+  need_file_benchmarks
+  growth_row "LoadBmpFile, 16000 × 4000" BM_LoadBmpFileSized/4000/16000 BM_LoadBmpFileSized/16000/4000 \
+    "4000 × 16000 (the same cells)" "times<=1.15"
+}
+
+figure_bmp_decode_growth() {
+  need_file_benchmarks
+  growth_row "BMP decoder into columns, 16000 × 4000" BM_DecodeBmpIntoColumnsSized/4000/4000 \
+    BM_DecodeBmpIntoColumnsSized/16000/4000 "4000 × 4000 (¼ of the cells)" "times<=4.4"
+}
+
+# With the new canvas's memory, which the C library's heap gives back to
+# the system when the old canvas is freed and takes anew, page by page.
+figure_bmp_load_file_growth() {
+  need_file_benchmarks
+  growth_row "LoadBmpFile, 16000 × 4000" BM_LoadBmpFileSized/4000/4000 BM_LoadBmpFileSized/16000/4000 \
+    "4000 × 4000 (¼ of the cells)" "-"
+}
+
+# --- A PIC save's peak memory: the whole runner, with and without the save ------------
+
+# peak_kib SCRIPT: the largest resident size of paint13-script running SCRIPT, in KiB.
+peak_kib() {
+  (cd "$work" && python3 -c '
+import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$build/paint13-script" "$1")
+}
+
+# A new 16000 × 4000 canvas (every cell 15: 4 bytes of text a cell) saved
+# as PIC, against the same canvas not saved; the difference is what the
+# save holds at its peak: the encoder's one block, as the text goes to the
+# disk a piece at a time.
+figure_pic_save_process_peak() {
+  local new=$'key N\ntype 16000\nkey Enter\ntype 4000\nkey Enter\n' with without
+  [[ -x $build/paint13-script ]] || die "no paint13-script in $build"
+  printf '%skey E\n' "$new" >"$work/canvas.script"
+  printf '%skey s\ntype big.pic\nkey Enter\nkey E\n' "$new" >"$work/save.script"
+  without=$(peak_kib canvas.script) || die "the canvas alone failed"
+  with=$(peak_kib save.script) || die "the save failed"
+  [[ $(stat -c %s "$work/big.pic") -eq 256008013 ]] || die "the save wrote no whole file"
+  rm -f "$work/big.pic"
+  row "PIC save of a new 16000 × 4000 canvas: the runner's peak beyond the canvas" \
+    "$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.1f", (a - b) / 1024 }')" MiB \
+    "the runner with the canvas alone" "$(awk -v b="$without" 'BEGIN { printf "%.1f", b / 1024 }')" "<=1"
+}
+
+# --- The runner's memory: a script of 1,000,000 commands beside one of 1,000 ----------
+
+figure_script_memory() {
+  local out=$work/script_memory.txt small large
+  bash "$root/bench/script_memory.sh" "$build" >"$out" 2>"$work/script_memory.err" ||
+    die "the runner's memory was not measured: $(cat "$work/script_memory.err")"
+  small=$(awk '/^1000 commands/ { print $3 }' "$out")
+  large=$(awk '/^1000000 commands/ { print $3 }' "$out")
+  row "runner's peak memory, 1,000,000 commands" "$large" KiB "1,000 commands" "$small" "ratio<=1.2"
+}
+
 # --- The web page: its first frame against a minimal canvas page, one browser run ----
 
 # shellcheck source=web_first_frame.sh
@@ -214,6 +394,11 @@ figure_bmp_growth() {
 
 # shellcheck source=movie_vs_gifsicle.sh
 . "$root/bench/movie_vs_gifsicle.sh"
+
+# --- The converter: pictures to PIC and BMP, beside ImageMagick's convert -remap ------
+
+# shellcheck source=convert_vs_imagemagick.sh
+. "$root/bench/convert_vs_imagemagick.sh"
 
 # --- Run ------------------------------------------------------------------------------
 

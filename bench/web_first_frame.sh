@@ -19,7 +19,8 @@
 # Sourced by a script that keeps a table of figures (one `row WHAT VALUE
 # UNIT PEER_NAME PEER_VALUE TARGET` per figure, as bench/side_by_side.sh
 # does), it only defines figure_web_first_frame, figure_web_first_frame_reload,
-# figure_web_toolchain_floor and figure_web_first_frame_vs_toolchain.
+# figure_web_toolchain_floor, figure_web_first_frame_vs_toolchain and
+# figure_web_reload_vs_toolchain.
 set -u
 
 web_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -41,6 +42,14 @@ build_web_empty_program() {
     cmake -DJS="$out/empty_program.js" -P "$web_root/frontends/web/web_runtime_errors.cmake" >&2 || return 1
   fi
   cp "$src/index.html" "$out/index.html"
+  # Its gzip and Brotli copies, as the page's build writes them, for the
+  # servers to send in the same way.
+  local f
+  for f in index.html empty_program.js empty_program.wasm; do
+    if [[ ! -f $out/$f.br || $out/$f -nt $out/$f.br ]]; then
+      gzip -9 -n -k -f "$out/$f" && brotli -q 11 -k -f "$out/$f" || return 1
+    fi
+  done
 }
 
 web_measured=
@@ -68,6 +77,7 @@ need_web_first_frame() {
   web_page_reload_ms=$(awk '$1 == "pageReload" { print $2 }' <<<"$out")
   web_minimal_reload_ms=$(awk '$1 == "minimalReload" { print $2 }' <<<"$out")
   web_empty_ms=$(awk '$1 == "empty" { print $2 }' <<<"$out")
+  web_empty_reload_ms=$(awk '$1 == "emptyReload" { print $2 }' <<<"$out")
   web_measured=yes
 }
 
@@ -92,7 +102,13 @@ figure_web_toolchain_floor() {
 figure_web_first_frame_vs_toolchain() {
   need_web_first_frame || return 1
   row "web page, first frame on a first visit (median of $web_runs)" "$web_page_ms" ms \
-    "the toolchain's empty program" "$web_empty_ms" "-"
+    "the toolchain's empty program" "$web_empty_ms" "times<=1.2"
+}
+
+figure_web_reload_vs_toolchain() {
+  need_web_first_frame || return 1
+  row "web page, first frame on a reload (median of $web_runs)" "$web_page_reload_ms" ms \
+    "the toolchain's empty program, reloaded" "$web_empty_reload_ms" "times<=1.2"
 }
 
 # Run on its own: the figures in a table of their own.
@@ -104,7 +120,11 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
   failed=0
   rows=()
   row() {
-    local what=$1 value=$2 unit=$3 peer_name=$4 peer=$5 target=${6#ratio<=} ratio holds
+    local what=$1 value=$2 unit=$3 peer_name=$4 peer=$5 target=${6#ratio<=} ratio holds peer_word="the minimal page"
+    if [[ $target == times\<=* ]]; then
+      target=${target#times<=}
+      peer_word="the peer"
+    fi
     ratio=$(awk -v v="$value" -v p="$peer" 'BEGIN { if (p + 0 > 0) printf "%.2f", v / p; else print "-" }')
     if [[ $target == - ]]; then
       rows+=("| $what | $value $unit | $peer_name: $peer $unit | $ratio | - | - |")
@@ -112,12 +132,13 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
     fi
     holds=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r != "-" && r + 0 <= t + 0) ? "yes" : "no" }')
     [[ $holds == no ]] && failed=1
-    rows+=("| $what | $value $unit | $peer_name: $peer $unit | $ratio | ≤ $target × the minimal page | $holds |")
+    rows+=("| $what | $value $unit | $peer_name: $peer $unit | $ratio | ≤ $target × $peer_word | $holds |")
   }
   figure_web_first_frame || exit 1
   figure_web_first_frame_reload || exit 1
   figure_web_toolchain_floor || exit 1
   figure_web_first_frame_vs_toolchain || exit 1
+  figure_web_reload_vs_toolchain || exit 1
   echo "| figure | paint13 | floor or peer | ratio | target | holds |"
   echo "|---|---|---|---|---|---|"
   printf '%s\n' "${rows[@]}"

@@ -1,6 +1,6 @@
 // The picture-file commands over the decoders and encoders of
 // picture_files/: what the editor does around them (the canvas replaced,
-// the messages shown, the file written whole).
+// the messages shown, the file written whole or streamed to the disk).
 #include "editor/picture_file_commands.h"
 
 #include <cstdio>
@@ -47,10 +47,38 @@ void SaveEncoded(const std::uint8_t* SaveFileName, const picture_files::EncodedF
 
 const char* FileName(const std::uint8_t* name) { return reinterpret_cast<const char*>(name); }
 
+// Hands each piece on, counting the bytes.
+class CountedSink final : public picture_files::ByteSink {
+ public:
+  explicit CountedSink(picture_files::ByteSink& to) : to_(to) {}
+  bool Put(const std::uint8_t* data, std::size_t size) override {
+    bytes += size;
+    return to_.Put(data, size);
+  }
+  std::uint64_t bytes = 0;
+
+ private:
+  picture_files::ByteSink& to_;
+};
+
 }  // namespace
 
 void SavePicFile(const std::uint8_t* SaveFileName) {
-  SaveEncoded(SaveFileName, picture_files::EncodePic(Paint->x, Paint->y, Paint->Cell));
+  // The text goes to the disk a piece at a time through the writer's one
+  // block, whatever the picture's size; without the block nothing is written.
+  picture_files::PicWriter writer(Paint->x, Paint->y, Paint->Cell);
+  std::uint64_t size = 0;
+  const auto content = [&writer, &size](picture_files::ByteSink& sink) {
+    CountedSink counted(sink);
+    const bool whole = writer.Write(counted);
+    size = counted.bytes;
+    return whole;
+  };
+  if (!writer.ok() || !picture_files::WriteFile(FileName(SaveFileName), content)) {
+    ReportSaveFailure(SaveFileName);
+    return;
+  }
+  pc::tell_file_written(FileName(SaveFileName), size);
 }
 
 void SaveBmpFile(const std::uint8_t* SaveFileName) {

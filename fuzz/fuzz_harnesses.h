@@ -20,6 +20,21 @@ inline constexpr std::uint64_t kMaxCells = std::uint64_t{1} << 14;
 int BmpReader(const std::uint8_t* data, std::size_t size);
 int PicReader(const std::uint8_t* data, std::size_t size);
 
+// Decodes `data` with one library's decoder of the pictures with colours
+// of their own (foreign_pictures), and checks what each promises: its
+// size told once before any row, decoding stopped by a size refused, then
+// every row once and in order; a picture read has all its rows. For stb,
+// the first byte chooses TGA (even) or BMP (odd). AnyPicture decodes as
+// the converter and the window do, the first byte choosing dithering, and
+// checks the canvas it gives: a size within the limits, every cell.
+int PngReader(const std::uint8_t* data, std::size_t size);
+int GifReader(const std::uint8_t* data, std::size_t size);
+int JpegReader(const std::uint8_t* data, std::size_t size);
+int WebpReader(const std::uint8_t* data, std::size_t size);
+int NetpbmReader(const std::uint8_t* data, std::size_t size);
+int StbReader(const std::uint8_t* data, std::size_t size);
+int AnyPicture(const std::uint8_t* data, std::size_t size);
+
 // Parses `data` as a script of the headless runner.
 int ScriptParser(const std::uint8_t* data, std::size_t size);
 

@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_harnesses.h"
 #include "picture_files/bmp_decoder.h"
 #include "picture_files/bmp_encoder.h"
+#include "picture_files/byte_sink.h"
 #include "picture_files/byte_source.h"
 #include "picture_files/cell_order.h"
 #include "picture_files/encoded_file.h"
@@ -44,6 +45,22 @@ class Columns {
  private:
   std::vector<std::uint8_t> cells_;
   std::vector<std::uint8_t*> columns_;
+};
+
+// Checks that the pieces it is given are, in order, the bytes of a file.
+class SameBytes final : public pf::ByteSink {
+ public:
+  explicit SameBytes(const pf::EncodedFile& file) : file_(file) {}
+  bool Put(const std::uint8_t* data, std::size_t size) override {
+    Check(size > 0 && size <= file_.size - at_ && std::memcmp(data, file_.data() + at_, size) == 0);
+    at_ += size;
+    return true;
+  }
+  bool whole() const { return at_ == file_.size; }
+
+ private:
+  const pf::EncodedFile& file_;
+  std::size_t at_ = 0;
 };
 
 bool Small(std::int16_t width, std::int16_t height) {
@@ -114,6 +131,9 @@ int PicReader(const std::uint8_t* data, std::size_t size) {
   // lacked as 15.
   const pf::EncodedFile file = pf::EncodePic(width, height, cells.get());
   Check(file.ok());
+  // The same bytes handed over a piece at a time.
+  SameBytes pieces(file);
+  Check(pf::WritePic(width, height, cells.get(), pieces) && pieces.whole());
   pf::MemoryBytes again(file.data(), file.size);
   pf::PicDecoder back(again);
   Check(!back.ReadHeader() && back.width() == width && back.height() == height);

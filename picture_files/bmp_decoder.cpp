@@ -88,21 +88,26 @@ Refusal BmpDecoder::OpenPixels(const std::uint8_t* table) {
 
 Refusal BmpDecoder::OpenUncompressed() {
   const std::size_t stride = header_.stride();
-  const int whole_rows = static_cast<int>(std::max<std::size_t>(kPixelPieceBytes / stride, 1));
-  rows_in_block_ = std::min<int>(header_.height, whole_rows);
+  constexpr std::size_t kRows = kPixelPieceRows;
+  const std::size_t whole_rows = std::max(kPixelPieceBytes / stride / kRows * kRows, kRows);
+  rows_in_block_ =
+      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(header_.height), whole_rows));
   block_ = HeapBlock(static_cast<std::size_t>(rows_in_block_) * stride);
   if (!block_.ok()) return {kNoMemoryForBmp};
-  // Every piece is read once before anything is handed over; an area that
-  // fits the block stays in it.
-  for (int row = 0; row < header_.height; row += rows_in_block_) {
-    const int count = std::min(rows_in_block_, header_.height - row);
-    if (!source_.ReadAt(header_.pixel_offset + static_cast<std::uint64_t>(row) * stride,
-                        block_.data(), static_cast<std::size_t>(count) * stride)) {
-      return {kNotBmp};
-    }
+  // An area that fits the block is read into it and stays there.
+  if (rows_in_block_ == header_.height) {
+    if (!source_.ReadAt(header_.pixel_offset, block_.data(), block_.size())) return {kNotBmp};
+    if (table_ != nullptr) MapThroughTable(block_.data(), block_.size(), table_);
+    return {};
   }
-  if (rows_in_block_ == header_.height && table_ != nullptr) {
-    MapThroughTable(block_.data(), block_.size(), table_);
+  // A larger one is read once, whole, before anything is handed over,
+  // through the start of the block (at most kPixelPieceBytes at a time,
+  // which the cache keeps while the next is read); NextStrip reads it again.
+  const std::uint64_t bytes = area();
+  const std::uint64_t piece = std::min(block_.size(), kPixelPieceBytes);
+  for (std::uint64_t at = 0; at < bytes; at += piece) {
+    const std::size_t count = static_cast<std::size_t>(std::min(piece, bytes - at));
+    if (!source_.ReadAt(header_.pixel_offset + at, block_.data(), count)) return {kNotBmp};
   }
   return {};
 }
@@ -129,14 +134,19 @@ bool BmpDecoder::NextStrip(BmpStrip& strip) {
   const std::size_t stride = header_.stride();
   const int count = std::min(rows_in_block_, header_.height - next_row_);
   if (rows_in_block_ < header_.height) {
-    // The second reading of an area larger than the block.
+    // The second reading of an area larger than the block, each piece of
+    // at most kPixelPieceBytes mapped while the cache holds it.
     const std::size_t bytes = static_cast<std::size_t>(count) * stride;
-    if (!source_.ReadAt(header_.pixel_offset + static_cast<std::uint64_t>(next_row_) * stride,
-                        block_.data(), bytes)) {
-      stopped_ = true;
-      return false;
+    const std::uint64_t from =
+        header_.pixel_offset + static_cast<std::uint64_t>(next_row_) * stride;
+    for (std::size_t at = 0; at < bytes; at += kPixelPieceBytes) {
+      const std::size_t piece = std::min(kPixelPieceBytes, bytes - at);
+      if (!source_.ReadAt(from + at, block_.data() + at, piece)) {
+        stopped_ = true;
+        return false;
+      }
+      if (table_ != nullptr) MapThroughTable(block_.data() + at, piece, table_);
     }
-    if (table_ != nullptr) MapThroughTable(block_.data(), bytes, table_);
   }
   strip = {block_.data(), stride, next_row_, count};
   next_row_ += count;

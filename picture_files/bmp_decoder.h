@@ -12,6 +12,7 @@
 
 #include "GMODE_13/GMODE_13.h"
 #include "picture_files/byte_source.h"
+#include "picture_files/cell_order.h"
 #include "picture_files/heap_block.h"
 #include "picture_files/refusal.h"
 
@@ -22,9 +23,13 @@ inline constexpr char kNot8BitBmp[] = "Sorry, not a 8-bit BMP";
 inline constexpr char kNoMemoryForBmp[] = "Sorry, not enough memory";
 
 // RLE8 data is read through a buffer of at most this many bytes, and an
-// uncompressed pixel area through one of at most this many (whole rows).
+// uncompressed pixel area through one of whole rows, a multiple of
+// kPixelPieceRows of them: as many as kPixelPieceBytes holds, or
+// kPixelPieceRows when those take more (a wide picture), so that a strip
+// is never less than a tile of picture_files/cell_order.h high.
 inline constexpr std::size_t kRle8PieceBytes = 64 * 1024;
 inline constexpr std::size_t kPixelPieceBytes = 256 * 1024;
+inline constexpr int kPixelPieceRows = kTileRows;
 
 // What the headers say, as the reader takes them.
 struct BmpHeader {
@@ -86,9 +91,10 @@ class BmpDecoder {
   // be had) and reads the pixels; a read that fails refuses the file
   // ("Not a BMP file format"). RLE8 data is decoded onto index 0, whole,
   // and read through a second block of at most kRle8PieceBytes only as far
-  // as the picture uses it. An uncompressed area of up to kPixelPieceBytes
-  // is read whole; a larger one is read once through a block of that size
-  // to see that all of it can be read, and read again by NextStrip. With a
+  // as the picture uses it. An uncompressed area that fits a piece (see
+  // kPixelPieceBytes) is read whole; a larger one is read once through a
+  // block of a piece's size to see that all of it can be read, and read
+  // again by NextStrip. With a
   // `table` (256 entries, which must outlive the reading), each index i is
   // handed over as table[i], mapped while its piece is in the cache.
   Refusal OpenPixels(const std::uint8_t* table = nullptr);

@@ -1,6 +1,7 @@
 // A source read front to back, one buffer at a time: the PIC reader's
 // characters and the packed pixels of an RLE8 bitmap. Only the bytes that
-// are asked for are read, a buffer's worth ahead at most.
+// are asked for are read, a buffer's worth ahead at most; what is in the
+// buffer may also be scanned in place.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,13 @@ class ByteStream {
 
   // True when a read of the source failed before its end.
   bool failed() const { return failed_; }
+
+  // The bytes already in the buffer and not yet moved past, for a reader
+  // that scans several at once: buffered() of them from window(); none
+  // while a byte is put back. Skip moves past `count` of them.
+  const std::uint8_t* window() const { return buffer_ + next_; }
+  std::size_t buffered() const { return pushed_back_ >= 0 ? 0 : end_ - next_; }
+  void Skip(std::size_t count) { next_ += count; }
 
  private:
   bool Refill();

@@ -12,9 +12,6 @@ namespace picture_files {
 
 namespace {
 
-// A tile: 64 columns of 256 rows, 16 KiB on each side of the copy.
-constexpr int kTileColumns = 64;
-constexpr int kTileRows = 256;
 constexpr int kBlock = 16;  // side of a block turned over at once
 
 // Turns a 16 x 16 block over its diagonal: reads 16 bytes from each of
@@ -109,6 +106,16 @@ void Prefetch(const Rows<const std::uint8_t>& rows, std::uint8_t* const* columns
   for (int i = 0; i < w; ++i) __builtin_prefetch(columns[x0 + i] + top + y0, 1);
 }
 
+// Asks for every line of rows top + y0 to top + y0 + h - 1 of the w
+// columns from x0 on, ahead of their copy into rows.
+void PrefetchColumns(const std::uint8_t* const* columns, int top, int x0, int y0, int w, int h) {
+  for (int i = 0; i < w; ++i) {
+    const std::uint8_t* column = columns[x0 + i] + top + y0;
+    for (int j = 0; j < h; j += 64) __builtin_prefetch(column + j);
+    __builtin_prefetch(column + h - 1);
+  }
+}
+
 // The tile of w x h cells at (x0, y0) of the rows, to the columns from
 // row top + y0 on.
 void TileToColumns(const Rows<const std::uint8_t>& rows, std::uint8_t* const* columns, int top,
@@ -126,11 +133,13 @@ void TileToColumns(const Rows<const std::uint8_t>& rows, std::uint8_t* const* co
       TurnBlock(from, to);
     }
   }
-  // What is left of the tile: rows below the last whole block, then
-  // columns right of it.
-  for (int j = whole_h; j < h; ++j) {
-    const std::uint8_t* from = rows[y0 + j] + x0;
-    for (int i = 0; i < w; ++i) columns[x0 + i][top + y0 + j] = from[i];
+  // What is left of the tile: rows below the last whole block, a column
+  // at a time, then columns right of it.
+  if (whole_h < h) {
+    for (int i = 0; i < w; ++i) {
+      std::uint8_t* to = columns[x0 + i] + top + y0;
+      for (int j = whole_h; j < h; ++j) to[j] = rows[y0 + j][x0 + i];
+    }
   }
   for (int i = whole_w; i < w; ++i) {
     std::uint8_t* to = columns[x0 + i] + top + y0;
@@ -138,9 +147,10 @@ void TileToColumns(const Rows<const std::uint8_t>& rows, std::uint8_t* const* co
   }
 }
 
-// The tile of w x h cells at (x0, y0), from columns to rows.
-void TileToRows(const std::uint8_t* const* columns, const Rows<std::uint8_t>& row, int x0, int y0,
-                int w, int h) {
+// The tile of w x h cells at (x0, y0) of the rows, from the columns from
+// row top + y0 on.
+void TileToRows(const std::uint8_t* const* columns, int top, const Rows<std::uint8_t>& row, int x0,
+                int y0, int w, int h) {
   const int whole_w = w / kBlock * kBlock;
   const int whole_h = h / kBlock * kBlock;
   for (int j = 0; j < whole_h; j += kBlock) {
@@ -148,18 +158,21 @@ void TileToRows(const std::uint8_t* const* columns, const Rows<std::uint8_t>& ro
       const std::uint8_t* from[kBlock];
       std::uint8_t* to[kBlock];
       for (int k = 0; k < kBlock; ++k) {
-        from[k] = columns[x0 + i + k] + y0 + j;
+        from[k] = columns[x0 + i + k] + top + y0 + j;
         to[k] = row[y0 + j + k] + x0 + i;
       }
       TurnBlock(from, to);
     }
   }
-  for (int j = whole_h; j < h; ++j) {
-    std::uint8_t* to = row[y0 + j] + x0;
-    for (int i = 0; i < w; ++i) to[i] = columns[x0 + i][y0 + j];
+  if (whole_h < h) {
+    // Each column's few bytes at once, its pointer read once.
+    for (int i = 0; i < w; ++i) {
+      const std::uint8_t* from = columns[x0 + i] + top + y0;
+      for (int j = whole_h; j < h; ++j) row[y0 + j][x0 + i] = from[j];
+    }
   }
   for (int i = whole_w; i < w; ++i) {
-    const std::uint8_t* from = columns[x0 + i] + y0;
+    const std::uint8_t* from = columns[x0 + i] + top + y0;
     for (int j = 0; j < whole_h; ++j) row[y0 + j][x0 + i] = from[j];
   }
 }
@@ -238,13 +251,17 @@ void RowsToColumns(const std::uint8_t* rows, std::size_t stride, RowOrder order,
 }
 
 void ColumnsToRows(const std::uint8_t* const* columns, int width, int height, std::uint8_t* rows,
-                   std::size_t stride, RowOrder order) {
+                   std::size_t stride, RowOrder order, int top) {
   const Rows<std::uint8_t> picture(rows, stride, order, height);
   for (int y0 = 0; y0 < height; y0 += kTileRows) {
     const int h = std::min(kTileRows, height - y0);
     for (int x0 = 0; x0 < width; x0 += kTileColumns) {
       const int w = std::min(kTileColumns, width - x0);
-      TileToRows(columns, picture, x0, y0, w, h);
+      if (x0 + kTileColumns < width) {
+        PrefetchColumns(columns, top, x0 + kTileColumns, y0,
+                        std::min(kTileColumns, width - x0 - kTileColumns), h);
+      }
+      TileToRows(columns, top, picture, x0, y0, w, h);
     }
   }
 }

@@ -14,6 +14,12 @@ namespace picture_files {
 // Which row of the picture comes first in a row-order block.
 enum class RowOrder { kTopFirst, kBottomFirst };
 
+// The tile: 64 columns of 256 rows, 16 KiB on each side of a copy. A
+// strip of rows handed to a copy is best at least kTileRows high, so that
+// each column it touches takes a run of whole cache lines.
+inline constexpr int kTileColumns = 64;
+inline constexpr int kTileRows = 256;
+
 // bytes[i] = table[bytes[i]] for every i below `count`, front to back.
 // Long runs go two bytes a look-up, through a table of pairs kept from one
 // call to the next (in static storage: one caller at a time).
@@ -26,10 +32,11 @@ void MapThroughTable(std::uint8_t* bytes, std::size_t count, const std::uint8_t*
 void RowsToColumns(const std::uint8_t* rows, std::size_t stride, RowOrder order, int width,
                    int height, std::uint8_t* const* columns, int top = 0);
 
-// The other way: picture row cy of `rows` gets columns[cx][cy] at byte cx,
-// for every cx below `width`; the bytes of a row past `width` are left as
-// they are.
+// The other way: picture row cy of `rows` gets columns[cx][top + cy] at
+// byte cx, for every cx below `width` and cy below `height`: the rows are
+// taken from row `top` of the columns on. The bytes of a row past `width`
+// are left as they are.
 void ColumnsToRows(const std::uint8_t* const* columns, int width, int height, std::uint8_t* rows,
-                   std::size_t stride, RowOrder order);
+                   std::size_t stride, RowOrder order, int top = 0);
 
 }  // namespace picture_files

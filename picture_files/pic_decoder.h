@@ -2,8 +2,14 @@
 // and the height, then the cells row by row from the top, each row from
 // the left. Read in two stages so that whoever keeps the cells learns the
 // size, and may turn it down, before anything is allocated for them.
+//
+// The cells are read a band of rows at a time into row order and turned
+// into the columns in the tiles of picture_files/cell_order.h, so that
+// each column is written in runs of whole cache lines instead of one byte
+// for every row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "picture_files/byte_source.h"
@@ -16,7 +22,8 @@ inline constexpr char kNotPic[] = "Not a PIC file format";
 
 class PicDecoder {
  public:
-  explicit PicDecoder(ByteSource& source) : text_(source, 0, buffer_, sizeof buffer_) {}
+  explicit PicDecoder(ByteSource& source)
+      : text_(source, 0, buffer_ + kHeadroom, sizeof buffer_ - kHeadroom) {}
   PicDecoder(const PicDecoder&) = delete;
   PicDecoder& operator=(const PicDecoder&) = delete;
 
@@ -29,14 +36,25 @@ class PicDecoder {
   // Stage 2, after an accepted header: the width x height cells into
   // columns[cx][cy] (column cx, row cy from the top), the low 8 bits of
   // each number. From the first place where no number can be read on,
-  // the cells keep what they held.
+  // the cells keep what they held. Takes one block from the heap for a
+  // band of rows (kTileRows of them, or all when there are fewer); when
+  // it cannot be had the cells are put in their columns one at a time,
+  // with the same result.
   void ReadCells(std::uint8_t* const* columns);
 
  private:
-  ByteStream text_;
+  // Up to `count` numbers, the low 8 bits of each, into `cells`; how many
+  // were read (fewer only where no number could be read).
+  std::size_t ReadNumbers(std::uint8_t* cells, std::size_t count);
+  void ReadCellsInPlace(std::uint8_t* const* columns);
+
   std::int16_t width_ = 0;
   std::int16_t height_ = 0;
-  std::uint8_t buffer_[16384];
+  // The text is read through 16 KiB; a number's last four bytes are taken
+  // at once, so the bytes before the buffer are there to be read too.
+  static constexpr std::size_t kHeadroom = 4;
+  ByteStream text_;
+  std::uint8_t buffer_[kHeadroom + 16384] = {};
 };
 
 }  // namespace picture_files

@@ -1,4 +1,4 @@
-// WriteWholeFile (safe_save.h): the way to the file through DOS names and
+// WriteFile and WriteWholeFile (safe_save.h): the way to the file through DOS names and
 // symbolic links; a regular file replaced by a temporary file that took
 // its identity, or else written in place behind a copy of its old bytes;
 // devices and pipes written where they are; and the system's own calls of
@@ -130,9 +130,27 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
+// Hands each piece of a file's content on to the descriptor as it comes.
+class DescriptorSink final : public ByteSink {
+ public:
+  explicit DescriptorSink(int fd) : fd_(fd) {}
+  bool Put(const std::uint8_t* data, std::size_t size) override {
+    return WriteAll(fd_, data, size);
+  }
+
+ private:
+  int fd_;
+};
+
+// Writes the whole content to `fd`.
+bool WriteContent(int fd, const FileContent& content) {
+  DescriptorSink sink(fd);
+  return content(sink);
+}
+
 // Writes and closes `fd`; the file is closed on every path.
-bool WriteAndClose(int fd, const void* data, std::size_t size) {
-  const bool written = WriteAll(fd, data, size);
+bool WriteAndClose(int fd, const FileContent& content) {
+  const bool written = WriteContent(fd, content);
   const bool closed = save_system_calls().close(fd) == 0;
   return written && closed;
 }
@@ -186,13 +204,13 @@ enum class Renamed {
 
 // The bytes into a temporary file, which takes `old`'s identity (none for
 // a new file), is flushed, named and renamed over `path`.
-Renamed SaveByRename(const char* path, const FileIdentity* old, const void* data, std::size_t size,
+Renamed SaveByRename(const char* path, const FileIdentity* old, const FileContent& content,
                      bool unnamed) {
   const SaveSystemCalls& calls = save_system_calls();
   TemporaryFile temp;
   const auto kind = old != nullptr ? TemporaryFile::Kind::kPrivate : TemporaryFile::Kind::kNewFile;
   if (!temp.open(path, kind, unnamed)) return Renamed::kFailed;
-  if (!WriteAll(temp.fd(), data, size)) return Renamed::kFailed;
+  if (!WriteContent(temp.fd(), content)) return Renamed::kFailed;
   // After the bytes: writing a file clears its set-user-ID bit and file
   // capabilities.
   if (old != nullptr && !GiveIdentity(temp.fd(), *old)) return Renamed::kNotLikeTheOld;
@@ -252,7 +270,7 @@ int OpenSameFile(const char* path, const struct stat& st) {
 // The file stays the one it was (its names, owner, group, mode,
 // attributes) and takes the new bytes: a flushed copy of its old bytes
 // goes beside it first, and any failure after that puts them back.
-bool SaveInPlace(const char* path, const struct stat& st, const void* data, std::size_t size) {
+bool SaveInPlace(const char* path, const struct stat& st, const FileContent& content) {
   const SaveSystemCalls& calls = save_system_calls();
   const int fd = OpenSameFile(path, st);
   if (fd < 0) return false;
@@ -262,7 +280,7 @@ bool SaveInPlace(const char* path, const struct stat& st, const void* data, std:
     return false;
   }
   const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && calls.ftruncate(fd, 0) == 0 &&
-                       WriteAll(fd, data, size) && calls.fsync(fd) == 0;
+                       WriteContent(fd, content) && calls.fsync(fd) == 0;
   if (!written) {
     Restore(fd, backup);
     calls.close(fd);
@@ -284,29 +302,28 @@ bool SaveInPlace(const char* path, const struct stat& st, const void* data, std:
   return true;
 }
 
-bool SaveNewFile(const char* path, const void* data, std::size_t size) {
-  Renamed result = SaveByRename(path, nullptr, data, size, true);
-  if (result == Renamed::kCannotName) result = SaveByRename(path, nullptr, data, size, false);
+bool SaveNewFile(const char* path, const FileContent& content) {
+  Renamed result = SaveByRename(path, nullptr, content, true);
+  if (result == Renamed::kCannotName) result = SaveByRename(path, nullptr, content, false);
   return result == Renamed::kSaved;
 }
 
-bool ReplaceRegularFile(const char* path, const struct stat& st, const void* data,
-                        std::size_t size) {
+bool ReplaceRegularFile(const char* path, const struct stat& st, const FileContent& content) {
   // A file with other names keeps them only when written in place; so
   // does one whose identity a new file could not take.
   FileIdentity old;
   if (st.st_nlink > 1 || !ReadIdentity(path, st, old) || !MayGiveOwner(old)) {
-    return SaveInPlace(path, st, data, size);
+    return SaveInPlace(path, st, content);
   }
-  Renamed result = SaveByRename(path, &old, data, size, true);
-  if (result == Renamed::kCannotName) result = SaveByRename(path, &old, data, size, false);
-  if (result == Renamed::kNotLikeTheOld) return SaveInPlace(path, st, data, size);
+  Renamed result = SaveByRename(path, &old, content, true);
+  if (result == Renamed::kCannotName) result = SaveByRename(path, &old, content, false);
+  if (result == Renamed::kNotLikeTheOld) return SaveInPlace(path, st, content);
   return result == Renamed::kSaved;
 }
 
 // A device or a pipe, written where it is. Opening it never waits: a pipe
 // that no one reads fails at once (ENXIO) instead of waiting for a reader.
-bool WriteDevice(const char* path, const void* data, std::size_t size) {
+bool WriteDevice(const char* path, const FileContent& content) {
   const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
@@ -315,9 +332,9 @@ bool WriteDevice(const char* path, const void* data, std::size_t size) {
     // as any regular file is.
     save_system_calls().close(fd);
     RemoveLeftovers(path);
-    return ReplaceRegularFile(path, st, data, size);
+    return ReplaceRegularFile(path, st, content);
   }
-  return WriteAndClose(fd, data, size);
+  return WriteAndClose(fd, content);
 }
 
 }  // namespace
@@ -378,30 +395,50 @@ SaveSystemCalls& save_system_calls() {
 
 namespace {
 
-bool WriteWholeFileOnHost(const char* name, const void* data, std::size_t size) {
-  if (name == nullptr) return false;
-  const std::optional<std::string> host = pc::host_file_name(name);
-  if (!host || host->empty()) return false;
+// The bytes as a content of one piece.
+FileContent WholeBytes(const void* data, std::size_t size) {
+  return [data, size](ByteSink& sink) {
+    return size == 0 || sink.Put(static_cast<const std::uint8_t*>(data), size);
+  };
+}
+
+bool WriteHostFile(const char* host_path, const FileContent& content) {
+  if (host_path == nullptr || host_path[0] == '\0') return false;
   PathBuffer path;
-  if (!FollowLinks(host->c_str(), path)) return false;
+  if (!FollowLinks(host_path, path)) return false;
   const WriteSignalsIgnored quiet;
   struct stat st {};
   if (::stat(path, &st) != 0) {
     if (errno != ENOENT) return false;
     RemoveLeftovers(path);
-    return SaveNewFile(path, data, size);
+    return SaveNewFile(path, content);
   }
-  if (!S_ISREG(st.st_mode)) return WriteDevice(path, data, size);
+  if (!S_ISREG(st.st_mode)) return WriteDevice(path, content);
   // A file that may not be written is not replaced either.
   if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0) return false;
   RemoveLeftovers(path);
-  return ReplaceRegularFile(path, st, data, size);
+  return ReplaceRegularFile(path, st, content);
 }
 
 }  // namespace
 
+// The program's saves, through its file journal: a save run again when a
+// session is replayed answers as it did and writes nothing.
+bool WriteFile(const char* name, const FileContent& content) {
+  return pc::write_file([name, &content] {
+    if (name == nullptr) return false;
+    const std::optional<std::string> host = pc::host_file_name(name);
+    if (!host || host->empty()) return false;
+    return WriteHostFile(host->c_str(), content);
+  });
+}
+
 bool WriteWholeFile(const char* name, const void* data, std::size_t size) {
-  return pc::write_whole_file(name, WriteWholeFileOnHost, data, size);
+  return WriteFile(name, WholeBytes(data, size));
+}
+
+bool WriteWholeHostFile(const char* host_path, const void* data, std::size_t size) {
+  return WriteHostFile(host_path, WholeBytes(data, size));
 }
 
 }  // namespace picture_files

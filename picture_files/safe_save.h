@@ -40,15 +40,32 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
+
+#include "picture_files/byte_sink.h"
 
 namespace picture_files {
 
-// Writes `size` bytes from `data` as the whole content of the file `name`.
-// True when every byte was written and the file closed; on false the file
-// that was there (if any) holds its old bytes, except that a device or a
-// pipe may have taken part of the bytes, and no temporary file is left
-// behind.
+// What hands a file's whole content to a sink, a piece at a time, front to
+// back: false when it could not give every byte (or the sink refused one).
+// A save may ask for the content more than once, from its start again,
+// and must be given the same bytes each time.
+using FileContent = std::function<bool(ByteSink&)>;
+
+// Writes what `content` gives as the whole content of the file `name`, each
+// piece on its way to the disk before the next is asked for, so that the
+// save holds no more of the file than a piece. True when every byte was
+// written and the file closed; on false the file that was there (if any)
+// holds its old bytes, except that a device or a pipe may have taken part
+// of the bytes, and no temporary file is left behind.
+bool WriteFile(const char* name, const FileContent& content);
+
+// The same for `size` bytes from `data`.
 bool WriteWholeFile(const char* name, const void* data, std::size_t size);
+
+// The same for a host path, as it is (UTF-8, its letters' case as given):
+// for the programs around the editor that name host files themselves.
+bool WriteWholeHostFile(const char* host_path, const void* data, std::size_t size);
 
 // The system's own calls, which the seam below starts with.
 namespace system_call {
@@ -71,7 +88,7 @@ int fsetxattr(int fd, const char* name, const void* value, std::size_t size, int
 int fremovexattr(int fd, const char* name);
 }  // namespace system_call
 
-// The calls through which WriteWholeFile opens, reads, writes, flushes,
+// The calls through which WriteFile opens, reads, writes, flushes,
 // closes, links, renames and removes its files and gives them their owner,
 // mode and attributes, so that a test can make them fail or watch their
 // order. A member left out of a brace list keeps the system's call.

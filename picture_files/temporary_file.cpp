@@ -196,31 +196,51 @@ bool TemporaryFile::open_named(mode_t mode) {
   return false;
 }
 
+namespace {
+
+// Whether a failed link says that the system names no unnamed file here
+// at all (no link through /proc, no hard links).
+bool CannotLink(int error) {
+  return error == ENOENT || error == EPERM || error == EOPNOTSUPP || error == ENOTSUP ||
+         error == ENOSYS || error == EMLINK;
+}
+
+}  // namespace
+
+bool TemporaryFile::link(const char* to) const {
+  const SaveSystemCalls& calls = save_system_calls();
+  if (named_) return calls.linkat(AT_FDCWD, path_, AT_FDCWD, to, 0) == 0;
+  // Linking the descriptor itself needs a capability; without it the
+  // link goes through the descriptor's name in /proc.
+  if (calls.linkat(fd_, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0) return true;
+  if (errno != ENOENT && errno != EPERM) return false;
+  char through_proc[64];
+  std::snprintf(through_proc, sizeof through_proc, "/proc/self/fd/%d", fd_);
+  return calls.linkat(AT_FDCWD, through_proc, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0;
+}
+
 bool TemporaryFile::give_name(bool& cannot_name) {
   cannot_name = false;
   if (named_) return true;
-  const SaveSystemCalls& calls = save_system_calls();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     FreshName(prefix_, path_);
-    // Linking the descriptor itself needs a capability; without it the
-    // link goes through the descriptor's name in /proc.
-    int linked = calls.linkat(fd_, "", AT_FDCWD, path_, AT_EMPTY_PATH);
-    if (linked != 0 && (errno == ENOENT || errno == EPERM)) {
-      char through_proc[64];
-      std::snprintf(through_proc, sizeof through_proc, "/proc/self/fd/%d", fd_);
-      linked = calls.linkat(AT_FDCWD, through_proc, AT_FDCWD, path_, AT_SYMLINK_FOLLOW);
-    }
-    if (linked == 0) {
+    if (link(path_)) {
       named_ = true;
       return true;
     }
     if (errno == EEXIST) continue;
-    cannot_name = errno == ENOENT || errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP ||
-                  errno == ENOSYS || errno == EMLINK;
+    cannot_name = CannotLink(errno);
     path_[0] = '\0';
     return false;
   }
   path_[0] = '\0';
+  return false;
+}
+
+bool TemporaryFile::link_as(const char* path, bool& cannot_name) {
+  cannot_name = false;
+  if (link(path)) return true;
+  cannot_name = !named_ && CannotLink(errno);
   return false;
 }
 

@@ -44,6 +44,10 @@ class TemporaryFile {
   // here at all (no link through /proc, no hard links), so that the save
   // may be made again with a named file.
   bool give_name(bool& cannot_name);
+  // Gives the file the further name `path` (in the same file system),
+  // never in place of a file that has it (false with EEXIST then). On
+  // false, `cannot_name` is as for give_name.
+  bool link_as(const char* path, bool& cannot_name);
   // Closes the descriptor; the name stays. False when the close failed.
   bool close();
   // Removes the name now. False when it could not be removed.
@@ -54,6 +58,8 @@ class TemporaryFile {
 
  private:
   bool open_named(mode_t mode);
+  // A link to the file under `to`, from its name or its descriptor.
+  bool link(const char* to) const;
   int fd_ = -1;
   bool named_ = false;
   char folder_[PATH_MAX] = {};

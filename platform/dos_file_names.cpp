@@ -94,7 +94,32 @@ bool append_part(std::string& folder, std::string_view part) {
   return found;
 }
 
+// Whether names stay inside the working folder (confine_file_names).
+bool confined = false;
+
+// Whether the name (with `/` between folders) leaves the working folder:
+// it starts at the root, or its ".." parts climb above where it starts.
+bool leaves_the_folder(std::string_view dos) {
+  if (dos.starts_with('/')) return true;
+  int depth = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = dos.find('/', start);
+    const std::string_view part =
+        dos.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (part == "..") {
+      if (--depth < 0) return true;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    if (slash == std::string_view::npos) return false;
+    start = slash + 1;
+  }
+}
+
 }  // namespace
+
+void confine_file_names(bool confine) { confined = confine; }
 
 bool is_dos_name_control(std::uint8_t code) { return code < 0x20 || code == 0x7F; }
 
@@ -115,6 +140,7 @@ std::optional<std::string> host_file_name(const char* name) {
     if (is_dos_name_control(code)) return std::nullopt;
     dos.push_back(code == '\\' ? '/' : *p);
   }
+  if (confined && leaves_the_folder(dos)) return std::nullopt;
   // Most names are there as typed: one look settles them.
   const std::string typed = cp437_to_utf8(dos);
   if (typed.empty() || exists(typed)) return typed;

@@ -21,8 +21,9 @@ bool is_dos_name_control(std::uint8_t code);
 std::uint8_t dos_other_case(std::uint8_t code);
 
 // The host's name of the file that the program calls `name`, or nothing
-// when `name` holds a control code (it then names no file, and a save
-// must create none).
+// when `name` holds a control code, or leaves the working folder while
+// names are confined to it (it then names no file, and a save must create
+// none).
 //
 // The name is taken folder by folder from its start (a `\` is a `/`), in
 // UTF-8, and each part is looked up in the folder so far: a part that is
@@ -32,5 +33,13 @@ std::uint8_t dos_other_case(std::uint8_t code);
 // with no such entry, and everything after it, stays as typed: that is
 // the name a save creates.
 std::optional<std::string> host_file_name(const char* name);
+
+// Confines every name to the working folder (the web page's folder, all
+// that its storage keeps), or lets names go anywhere again (the default):
+// a confined name that starts at the root (`/abs.pic`, `\x.pic`) or whose
+// `..` parts climb above the folder (`../up.pic`, `a\..\..\b.pic`)
+// names no file. The folder's own subfolders, and `..` back inside it,
+// stay names.
+void confine_file_names(bool confine);
 
 }  // namespace pc

@@ -157,11 +157,9 @@ long FileJournal::read_at(int fd, void* into, std::size_t count, std::uint64_t o
   return got;
 }
 
-bool FileJournal::write_whole(const char* name,
-                              bool (*write)(const char*, const void*, std::size_t),
-                              const void* data, std::size_t size) {
+bool FileJournal::write_file(const std::function<bool()>& write) {
   if (mode_ == Mode::Serve) return next(FileOperation::Kind::Write).result != 0;
-  const bool written = write(name, data, size);
+  const bool written = write();
   operations_.push_back(
       {FileOperation::Kind::Write, static_cast<std::int8_t>(written ? 1 : 0), 0, 0});
   return written;
@@ -178,10 +176,8 @@ int open_for_reading(const char* name) {
   return journal != nullptr ? journal->open_for_reading(name) : open_on_host(name);
 }
 
-bool write_whole_file(const char* name, bool (*write)(const char*, const void*, std::size_t),
-                      const void* data, std::size_t size) {
-  return journal != nullptr ? journal->write_whole(name, write, data, size)
-                            : write(name, data, size);
+bool write_file(const std::function<bool()>& write) {
+  return journal != nullptr ? journal->write_file(write) : write();
 }
 
 int find_file(const char* path, ffblk* record, int attrib) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,8 +68,7 @@ class FileJournal {
   int find(const char* path, ffblk* record, int attrib);
   int open_for_reading(const char* name);
   long read_at(int fd, void* into, std::size_t count, std::uint64_t offset);
-  bool write_whole(const char* name, bool (*write)(const char*, const void*, std::size_t),
-                   const void* data, std::size_t size);
+  bool write_file(const std::function<bool()>& write);
 
  private:
   const FileOperation& next(FileOperation::Kind kind);
@@ -96,9 +96,9 @@ int open_for_reading(const char* name);
 // Reads up to `count` bytes at `offset` of a file open_for_reading
 // opened, as pread does; kept or served by the journal.
 long read_at(int fd, void* into, std::size_t count, std::uint64_t offset);
-// Writes a file whole with `write` (the picture files' safe save), or,
-// when the journal serves, answers as that write did.
-bool write_whole_file(const char* name, bool (*write)(const char*, const void*, std::size_t),
-                      const void* data, std::size_t size);
+// Writes a file by calling `write` (the picture files' safe save, which
+// says whether every byte was written), or, when the journal serves,
+// answers as that write did without writing.
+bool write_file(const std::function<bool()>& write);
 
 }  // namespace pc

@@ -1,7 +1,8 @@
 // The copies between the files' row order and the canvas's column order,
 // and the colour mapping, against the plain rule cell by cell: sizes on
 // either side of the 16 x 16 blocks and of the 64 x 256 tiles, both row
-// orders, strides with padding, and the bytes the copies must not touch.
+// orders, strides with padding, rows taken from or put at a row inside
+// the columns, and the bytes the copies must not touch.
 #include "picture_files/cell_order.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "support/guarded_columns.h"
+
 namespace {
 
 using picture_files::RowOrder;
 
-// A byte that depends on its position, so that a cell taken from the wrong
-// place shows.
-std::uint8_t Pattern(int x, int y) { return static_cast<std::uint8_t>(x * 7 + y * 13 + (x >> 3)); }
-
-constexpr std::uint8_t kGuard = 0xA5;  // bytes that no copy may write
-constexpr int kGuardBytes = 16;
+using test_support::kGuard;
+using test_support::kGuardBytes;
+using test_support::Pattern;
 
 struct Shape {
   const char* name;
@@ -42,33 +42,7 @@ int PictureRow(const Shape& s, int r) {
   return s.order == RowOrder::kTopFirst ? r : s.height - 1 - r;
 }
 
-// Columns of `height` cells, each followed by guard bytes.
-class Columns {
- public:
-  Columns(int width, int height, std::uint8_t fill) : height_(height) {
-    for (int cx = 0; cx < width; ++cx) {
-      std::vector<std::uint8_t> column(static_cast<std::size_t>(height), fill);
-      column.insert(column.end(), kGuardBytes, kGuard);
-      storage_.push_back(std::move(column));
-    }
-    for (auto& column : storage_) pointers_.push_back(column.data());
-  }
-  std::uint8_t* const* get() { return pointers_.data(); }
-  std::uint8_t at(int cx, int cy) const { return storage_[static_cast<std::size_t>(cx)][cy]; }
-  bool guards_intact() const {
-    for (const auto& column : storage_) {
-      for (int k = 0; k < kGuardBytes; ++k) {
-        if (column[static_cast<std::size_t>(height_ + k)] != kGuard) return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  int height_;
-  std::vector<std::vector<std::uint8_t>> storage_;
-  std::vector<std::uint8_t*> pointers_;
-};
+using Columns = test_support::GuardedColumns;
 
 class CellOrderTest : public ::testing::TestWithParam<Shape> {};
 
@@ -114,6 +88,33 @@ TEST_P(CellOrderTest, ColumnsToRowsPutsEachCellInItsRow) {
     }
   }
   for (std::size_t k = rows.size() - kGuardBytes; k < rows.size(); ++k) EXPECT_EQ(rows[k], kGuard);
+}
+
+TEST_P(CellOrderTest, ColumnsToRowsTakesTheRowsFromTheGivenRowOn) {
+  // The rows below row 37 of taller columns; the rows above hold a value
+  // that no cell of the picture holds there.
+  const Shape& s = GetParam();
+  constexpr int kTop = 37;
+  const std::size_t stride = static_cast<std::size_t>(s.width + s.padding);
+  Columns columns(s.width, s.height + kTop, 0);
+  for (int cx = 0; cx < s.width; ++cx) {
+    for (int cy = 0; cy < s.height + kTop; ++cy) {
+      columns.get()[cx][cy] = cy < kTop ? 0xEE : Pattern(cx, cy - kTop);
+    }
+  }
+  std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(s.height), kGuard);
+
+  picture_files::ColumnsToRows(columns.get(), s.width, s.height, rows.data(), stride, s.order,
+                               kTop);
+
+  for (int r = 0; r < s.height; ++r) {
+    for (int x = 0; x < s.width + s.padding; ++x) {
+      const std::uint8_t expected = x < s.width ? Pattern(x, PictureRow(s, r)) : kGuard;
+      ASSERT_EQ(rows[static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(x)], expected)
+          << "row " << r << ", byte " << x;
+    }
+  }
+  EXPECT_TRUE(columns.guards_intact()) << "the copy wrote into the columns";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -268,4 +268,45 @@ TEST_F(InScratchFolder, TheFindRecordHoldsTheNameAsGiven) {
   EXPECT_EQ(record.ff_fsize, 1);
 }
 
+// --- Names confined to the working folder (the web page) ------------------------
+
+struct Confined {
+  const char* name;
+  const char* dos;
+  std::optional<std::string> host;  // empty: no file
+};
+
+void PrintTo(const Confined& c, std::ostream* os) { *os << c.name; }
+
+class ConfinedNames : public ::testing::TestWithParam<Confined> {
+ protected:
+  void SetUp() override { pc::confine_file_names(true); }
+  void TearDown() override { pc::confine_file_names(false); }
+};
+
+TEST_P(ConfinedNames, StayInTheWorkingFolder) {
+  // Names of files that do not exist: what a save would create, as typed.
+  EXPECT_EQ(pc::host_file_name(GetParam().dos), GetParam().host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ConfinedNames,
+    ::testing::Values(Confined{"Plain", "no_such.pic", "no_such.pic"},
+                      Confined{"Up", "../up.pic", std::nullopt},
+                      Confined{"BackslashUp", "\\..\\bs.pic", std::nullopt},
+                      Confined{"BackslashesUp", "..\\bs.pic", std::nullopt},
+                      Confined{"Absolute", "/abs.pic", std::nullopt},
+                      Confined{"AbsoluteBackslash", "\\abs.pic", std::nullopt},
+                      Confined{"DownAndUpTooFar", "a/../../x.pic", std::nullopt},
+                      Confined{"DotThenUp", "./../x.pic", std::nullopt},
+                      Confined{"DownAndBack", "no_sub/../x.pic", "no_sub/../x.pic"},
+                      Confined{"Dots", "./x.pic", "./x.pic"},
+                      Confined{"DotsInAName", "..x.pic", "..x.pic"}),
+    CaseName{});
+
+TEST(ConfinedNamesOff, AreNamesAsBefore) {
+  EXPECT_EQ(pc::host_file_name("../no_such.pic"), "../no_such.pic");
+  EXPECT_EQ(pc::host_file_name("/no_such_abs.pic"), "/no_such_abs.pic");
+}
+
 }  // namespace

@@ -109,6 +109,13 @@ void PrintTo(const Target& target, std::ostream* os) { *os << target.name; }
 const Target kTargets[] = {
     {"bmp_reader", fuzz::BmpReader, ExpectBmp, LoadBmpFile},
     {"pic_reader", fuzz::PicReader, ExpectPic, LoadPicFile},
+    {"png_reader", fuzz::PngReader, nullptr, nullptr},
+    {"gif_reader", fuzz::GifReader, nullptr, nullptr},
+    {"jpeg_reader", fuzz::JpegReader, nullptr, nullptr},
+    {"webp_reader", fuzz::WebpReader, nullptr, nullptr},
+    {"netpbm_reader", fuzz::NetpbmReader, nullptr, nullptr},
+    {"stb_reader", fuzz::StbReader, nullptr, nullptr},
+    {"any_picture", fuzz::AnyPicture, nullptr, nullptr},
     {"script_parser", fuzz::ScriptParser, nullptr, nullptr},
     {"session_log", fuzz::SessionLog, nullptr, nullptr},
 };

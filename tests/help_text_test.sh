@@ -55,7 +55,9 @@ while IFS='|' read -r what pattern; do
   expect "$window" "$what" "$pattern"
 done <<'TABLE'
 what the program is|pixel pictures with the mouse
-the FILE argument|With FILE, a PIC or BMP picture
+the FILE argument|With FILE, it starts by loading that picture
+any other picture is converted|other picture \(PNG, GIF, JPEG, WebP
+the session folder|XDG_RUNTIME_DIR/paint13
 --scale|^ +--scale N +
 --fullscreen|^ +--fullscreen +
 --aspect|^ +--aspect +

@@ -29,6 +29,7 @@
 #include "platform/machine.h"
 #include "platform/vga_palette.h"
 #include "support/editor_fixture.h"
+#include "support/image_magick.h"
 
 namespace {
 
@@ -44,22 +45,6 @@ struct Picture {
   std::vector<Rgb> pixels;  // row by row from the top
   Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * w + x)]; }
 };
-
-// ImageMagick's own command, never a stand-in of the same name elsewhere
-// on the search path.
-std::optional<std::string> ImageMagick() {
-  for (const char* candidate : {"/usr/bin/magick", "/usr/bin/convert"}) {
-    if (::access(candidate, X_OK) != 0) continue;
-    const std::string probe = std::string(candidate) + " -version 2>/dev/null";
-    FILE* out = ::popen(probe.c_str(), "r");
-    if (out == nullptr) continue;
-    char line[256] = {};
-    const bool read = std::fgets(line, sizeof line, out) != nullptr;
-    ::pclose(out);
-    if (read && std::string(line).find("ImageMagick") != std::string::npos) return candidate;
-  }
-  return std::nullopt;
-}
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -147,7 +132,7 @@ class ImageMagickInterop : public test_support::EditorFixture {
                        .frontend = &watch_,
                        .folder = "imagemagick_interop"}) {}
   void SetUp() override {
-    const std::optional<std::string> found = ImageMagick();
+    const std::optional<std::string> found = test_support::ImageMagick();
     if (!found) {
       GTEST_SKIP() << "ImageMagick is not installed (/usr/bin/magick or /usr/bin/convert); "
                       "apt-get install -y imagemagick";

@@ -31,6 +31,8 @@ check frontends/program 'frontends/program' 'frontends/common' editor picture_fi
 for frontend in sdl script web; do
   check "frontends/$frontend" "frontends/$frontend" 'frontends/program' 'frontends/common' editor picture_files GMODE_13 platform
 done
+# The converter runs no editor: the picture files and the common part only.
+check frontends/convert 'frontends/convert' 'frontends/common' picture_files GMODE_13 platform
 check packaging packaging 'frontends/common' picture_files GMODE_13 platform
 
 [ "$failed" -eq 0 ] && echo "layering: every folder keeps to its layer"

@@ -319,6 +319,68 @@ TEST(BmpDecoder, StripThatCannotBeReadAgainEndsTheStrips) {
   EXPECT_LT(rows, 300);
 }
 
+// Strips of whole rows, as many tiles' heights (256) as a piece holds and
+// never fewer than one unless the picture has fewer; row r of the file
+// all r % 251.
+struct StripCase {
+  const char* name;
+  int width;
+  int height;
+  std::vector<int> strips;  // rows in each strip, in order
+};
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+
+class BmpStripTest : public ::testing::TestWithParam<StripCase> {};
+
+TEST_P(BmpStripTest, StripsAreAtLeastATileHighWhateverTheWidth) {
+  const StripCase& c = GetParam();
+  const std::size_t stride = (static_cast<std::size_t>(c.width) + 3) / 4 * 4;
+  Bytes pixels(stride * static_cast<std::size_t>(c.height));
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = static_cast<std::uint8_t>(i / stride % 251);
+  }
+  CountingFile file(
+      BuildBmp({.width = c.width, .height = c.height, .table = GreyTable(), .pixels = pixels}));
+  pf::BmpDecoder bmp(file);
+  ASSERT_FALSE(bmp.ReadHeaders());
+  ASSERT_FALSE(bmp.OpenPixels());
+  std::vector<int> strips;
+  int next = 0;
+  pf::BmpStrip strip;
+  while (bmp.NextStrip(strip)) {
+    ASSERT_EQ(strip.first, next);
+    ASSERT_EQ(strip.stride, stride);
+    for (int r = 0; r < strip.count; r += 37) {
+      ASSERT_EQ(strip.rows[static_cast<std::size_t>(r) * stride + stride / 2],
+                static_cast<std::uint8_t>((strip.first + r) % 251))
+          << "row " << strip.first + r;
+    }
+    ASSERT_EQ(strip.rows[static_cast<std::size_t>(strip.count - 1) * stride],
+              static_cast<std::uint8_t>((strip.first + strip.count - 1) % 251));
+    strips.push_back(strip.count);
+    next += strip.count;
+  }
+  EXPECT_FALSE(bmp.stopped());
+  EXPECT_EQ(strips, c.strips);
+  EXPECT_LE(file.longest(),
+            std::max(pf::kPixelPieceBytes, static_cast<std::size_t>(pf::kPixelPieceRows) * stride));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BmpStripTest,
+                         ::testing::Values(
+                             // 262,144 bytes: 2621 rows of 100 bytes (ten tiles' heights: 2560),
+                             // 256 of 1024, 255 of 1028.
+                             StripCase{"NarrowRowsByTheBytes", 100, 3000, {2560, 440}},
+                             StripCase{"OneColumnOfTheTallest", 1, 32767, {32767}},
+                             StripCase{"ATileOfRowsByTheBytes", 1024, 300, {256, 44}},
+                             StripCase{"OneByteWiderStillATile", 1025, 300, {256, 44}},
+                             StripCase{"WideATileOfRows", 4000, 600, {256, 256, 88}},
+                             StripCase{"WideOneRowLessThanATile", 16000, 255, {255}},
+                             StripCase{"WideExactlyATile", 16000, 256, {256}},
+                             StripCase{"WideATileAndOneRow", 16000, 257, {256, 1}},
+                             StripCase{"WidestCanvasTwoTilesAndOneRow", 16383, 513, {256, 256, 1}}),
+                         CaseName());
+
 struct MappingCase {
   const char* name;
   Bytes file;

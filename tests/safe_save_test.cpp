@@ -1,9 +1,10 @@
-// Saving without losing the old file: WriteWholeFile's temporary file,
+// Saving without losing the old file: WriteFile's temporary file,
 // its flush to the disk and rename, the permissions it keeps, symbolic
 // links, DOS names, devices and pipes (a pipe that no one reads must not
 // hang the save), failed writes, flushes, closes and renames (made to fail
 // through the call seam, by a file size limit that must not end the
-// program, and on a full small tmpfs), and how both writers tell the user
+// program, and on a full small tmpfs), content handed over a piece at a
+// time (each piece written before the next is made), and how both writers tell the user
 // that a picture was not saved: "Can not create file: <name>" on the
 // console and again through ErrorMsg.
 #include "picture_files/safe_save.h"
@@ -499,6 +500,113 @@ INSTANTIATE_TEST_SUITE_P(Cases, SafeSaveFailureTest,
                                            FailureCase{"SyncFails", 5000, false, true},
                                            FailureCase{"RenameFails", 5000, false, false, true}),
                          CaseName());
+
+// --- Content given a piece at a time ---------------------------------------------
+
+// The sizes of the writes made, in order.
+std::vector<std::size_t> writes_made;
+ssize_t RecordingWrite(int fd, const void* data, std::size_t size) {
+  writes_made.push_back(size);
+  return ::write(fd, data, size);
+}
+
+// A content of three pieces, each of which must have been written before
+// the next is asked for; `fail_after` pieces, then a failure (3: none).
+struct PieceContent {
+  int fail_after = 3;
+  bool streamed = true;  // every piece had reached write() before the next was asked for
+  int calls = 0;
+  bool operator()(picture_files::ByteSink& sink) {
+    ++calls;
+    static const std::string kPieces[] = {"ab", "cde", "f"};
+    const std::size_t before = writes_made.size();
+    for (int k = 0; k < 3; ++k) {
+      if (k == fail_after) return false;
+      if (writes_made.size() < before + static_cast<std::size_t>(k)) streamed = false;
+      const std::string& piece = kPieces[k];
+      if (!sink.Put(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size())) {
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+enum class Target { kNewFile, kReplacedFile, kLinkedFile };
+struct ContentCase {
+  const char* name;
+  Target target;
+  int fail_after;
+};
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
+
+class SafeSaveContentTest : public SafeSaveTest,
+                            public ::testing::WithParamInterface<ContentCase> {};
+
+TEST_P(SafeSaveContentTest, PiecesGoToTheFileAsTheyComeOrTheOldFileStays) {
+  const ContentCase& c = GetParam();
+  const std::string path = PathOf("picture.pic");
+  std::set<std::string> names = {"picture.pic"};
+  if (c.target != Target::kNewFile) MakeFile(path, "the old picture");
+  // A second name makes the save write the file in place.
+  if (c.target == Target::kLinkedFile) {
+    ASSERT_EQ(::link(path.c_str(), PathOf("other name").c_str()), 0);
+    names.insert("other name");
+  }
+  writes_made.clear();
+  picture_files::save_system_calls().write = RecordingWrite;
+  PieceContent content{.fail_after = c.fail_after};
+
+  const bool saved = picture_files::WriteFile(
+      path.c_str(), [&content](picture_files::ByteSink& sink) { return content(sink); });
+
+  EXPECT_TRUE(content.streamed) << "a piece was asked for before the one before it was written";
+  EXPECT_EQ(Names(folder()),
+            c.target == Target::kNewFile && c.fail_after < 3 ? std::set<std::string>{} : names);
+  if (c.fail_after == 3) {
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadFile(path), "abcdef");
+  } else {
+    EXPECT_FALSE(saved);
+    if (c.target != Target::kNewFile) {
+      EXPECT_EQ(ReadFile(path), "the old picture");
+    }
+  }
+  if (c.target == Target::kLinkedFile) {
+    EXPECT_EQ(ReadFile(PathOf("other name")), ReadFile(path));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SafeSaveContentTest,
+    ::testing::Values(ContentCase{"NewFile", Target::kNewFile, 3},
+                      ContentCase{"ReplacedFile", Target::kReplacedFile, 3},
+                      ContentCase{"LinkedFileInPlace", Target::kLinkedFile, 3},
+                      ContentCase{"NewFileFailsAtOnce", Target::kNewFile, 0},
+                      ContentCase{"ReplacedFileFailsHalfWay", Target::kReplacedFile, 2},
+                      ContentCase{"LinkedFileFailsHalfWay", Target::kLinkedFile, 1}),
+    CaseName());
+
+class LargeCanvasSaveTest : public SafeSaveTest {
+ protected:
+  LargeCanvasSaveTest()
+      : SafeSaveTest({.canvas = test_support::EditorSetup::Canvas{2000, 1000},
+                      .folder = "safe_save_test"}) {}
+};
+
+TEST_F(LargeCanvasSaveTest, PicSaveWritesPiecesOfAtMostAMegabyte) {
+  // 2000 x 1000 cells of "15  ": 8 MB of text, in pieces of the encoder's block.
+  writes_made.clear();
+  picture_files::save_system_calls().write = RecordingWrite;
+  const std::string path = PathOf("large.pic");
+  SavePicFile(reinterpret_cast<const std::uint8_t*>(path.c_str()));
+  ASSERT_FALSE(writes_made.empty());
+  constexpr std::size_t kRow = 2000 * 4 + 2;
+  const std::size_t size = fs::file_size(path);
+  EXPECT_EQ(size, 6 + 6 + 1000 * kRow);
+  EXPECT_GT(writes_made.size(), 1u);
+  for (const std::size_t n : writes_made) EXPECT_LE(n, std::size_t{1} << 20);
+}
 
 TEST_F(SafeSaveTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
   // The save runs in a child; as root it first becomes an ordinary user, for

@@ -18,7 +18,7 @@
 #include "frontends/common/screen_image.h"
 #include "frontends/common/screenshot_names.h"
 #include "frontends/sdl/screenshot_files.h"
-#include "frontends/web/stored_png.h"
+#include "frontends/web/page_png.h"
 #include "platform/machine.h"
 #include "support/editor_fixture.h"
 #include "support/png_read.h"

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -75,6 +76,49 @@ TEST(ScriptCommandLine, AnEmptyStandardInputIsAnEmptyScript) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("script: ended while the editor still runs"), std::string::npos)
       << run.err;
+}
+
+// The script is read as it runs, from a file or from standard input, and
+// checked whole before the editor starts: a malformed line far down stops
+// it with that line's number before anything is run (no dump is written),
+// and a run that ends early names the lines it did not run, to the last.
+TEST(ScriptCommandLine, LongScriptsAreCheckedWholeAndRunAsTheyAreRead) {
+  // Line 1 writes a dump; lines 2 to 20,001 move the pointer.
+  std::string moves = "dump early.bin\n";
+  for (int i = 0; i < 20000; ++i) moves += "move 1 1\n";
+  struct Case {
+    const char* name;
+    std::string script;
+    int status;
+    const char* message;
+    bool dumped;
+  };
+  const Case cases[] = {
+      {"MalformedLast", moves + "move 1\n", 2, "script: line 20002: ", false},
+      {"MalformedAfterAComment", moves + "# a note\n\nclick\n", 2, "script: line 20004: ", false},
+      {"EndedEarly", "key E\n" + moves + "# t=5\nmove 2 2\n# the end\n", 0,
+       "script: editor ended; lines 2-20004 not run", false},
+      {"RunToItsEnd", moves + "key E\n", 0, "", true},
+  };
+  for (const Case& c : cases) {
+    for (const char* from : {"file", "stdin"}) {
+      SCOPED_TRACE(std::string(c.name) + " from " + from);
+      ScratchDir dir;
+      {
+        std::ofstream out(dir / "long.script", std::ios::binary);
+        out << c.script;
+      }
+      const ShellRun run =
+          RunShell(dir, "", std::string(from) == "file" ? "long.script" : "- <long.script");
+      EXPECT_EQ(run.status, c.status);
+      if (*c.message == '\0') {
+        EXPECT_EQ(run.err, "");
+      } else {
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      }
+      EXPECT_EQ(std::filesystem::exists(dir / "early.bin"), c.dumped);
+    }
+  }
 }
 
 }  // namespace

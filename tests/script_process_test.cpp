@@ -2,6 +2,7 @@
 // what it says on stderr.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -49,6 +50,43 @@ TEST(ScriptProcess, ExitStatusAndMessages) {
     } else {
       EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
+  }
+}
+
+// A movie that cannot be written ends the run with status 1 and says why:
+// a full disk, and a pipe whose reader goes away after one byte (the movie
+// is larger than a pipe holds, so the runner writes after the reader has
+// gone; that write once ended it unseen with SIGPIPE).
+TEST(ScriptProcess, AMovieThatCannotBeWrittenEndsWithStatusOne) {
+  // 60 new canvases, 40 x 40 and 3 x 3 in turn, each a screen of its own.
+  std::string script;
+  for (int i = 0; i < 60; ++i) {
+    const std::string size = i % 2 == 0 ? "4\nkey 0" : "3";
+    const std::string typed = "key " + size + "\nkey Enter\n";
+    script += "key N\nsettle\n" + typed + "settle\n" + typed + "settle\n";
+  }
+  script += "key E\n";
+  struct Case {
+    const char* name;
+    const char* movie;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"full disk", "/dev/full", "No space left on device"},
+                        Case{"reader gone", "movie.fifo", "Broken pipe"}}) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    if (c.movie[0] != '/') {
+      ASSERT_EQ(::mkfifo((dir / c.movie).c_str(), 0600), 0);
+      const std::string reader =
+          "timeout 60 head -c 1 '" + (dir / c.movie).string() + "' >/dev/null &";
+      ASSERT_EQ(std::system(reader.c_str()), 0);
+    }
+    const auto result = RunScript(dir, script, std::string("--movie ") + c.movie);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(std::string("script: cannot write ") + c.movie + ": "),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
   }
 }
 

@@ -5,7 +5,7 @@
 #
 #   window_clipboard_test.sh PAINT13_WINDOW_TESTS
 #
-# Exits 77 (skipped) when Xvfb or xdotool is missing.
+# Exits 77 (skipped) when Xvfb, xdotool or xclip is missing.
 set -u
 
 tests=$(realpath "${1:?usage: window_clipboard_test.sh PAINT13_WINDOW_TESTS}")
@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # shellcheck source=support/virtual_display.sh
 . "$here/support/virtual_display.sh"
-skip_without "Xvfb and xdotool" Xvfb xdotool
+skip_without "Xvfb, xdotool and xclip" Xvfb xdotool xclip
 
 need_virtual_display
 
@@ -24,6 +24,6 @@ status=$?
 cat "$work/out"
 [[ $status -eq 0 ]] || exit 1
 # Every case ran: none was skipped for want of the display.
-grep -q '^\[  PASSED  \] 2 tests' "$work/out" || { echo "FAIL: not both cases ran" >&2; exit 1; }
+grep -q '^\[  PASSED  \] 4 tests' "$work/out" || { echo "FAIL: not every case ran" >&2; exit 1; }
 grep -q '^\[  SKIPPED \]' "$work/out" && { echo "FAIL: a case was skipped" >&2; exit 1; }
 echo "window clipboard test: passed"

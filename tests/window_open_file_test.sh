@@ -3,7 +3,8 @@
 # open: `paint13 FILE` shows that picture, whether FILE lies inside the
 # working folder (typed relative to it) or outside (typed from the root,
 # here ~/Pictures/grün.bmp with a UTF-8 name), and whatever format its
-# extension names (Tab switches to BMP first).
+# extension names (Tab switches to BMP first); and pictures that the editor
+# does not read itself, converted into the screen's colours.
 #
 #   window_open_file_test.sh PAINT13
 #
@@ -69,6 +70,8 @@ show_picture() {
     sleep 0.1
   done
   [[ -n $found ]] || { cat "$work/check.err" >&2; fail "$what: the picture did not show"; }
+  # Then, when asked, what the test does with the picture shown.
+  [[ -n $found && -n ${after_shown:-} ]] && "$after_shown" "$window"
   python3 "$here/window_close_request.py" "$window" || fail "$what: could not ask the window to close"
   expect_clean_exit "its window was closed ($what)"
 }
@@ -77,5 +80,63 @@ show_picture "a PIC file inside the working folder" sub/Cross.PIC
 HOME=$work/home
 show_picture "a BMP file with a UTF-8 name outside the working folder" ~/Pictures/grün.bmp
 show_picture "a name after --" -- ../home/Pictures/grün.bmp
+
+# Pictures with colours of their own, made from the same six pixels at full
+# levels: each takes the screen's nearest colour (40, 48, 32, 0, 15, 40),
+# which the window shows as the PIC above. A PAM's pixel with alpha below
+# 128 takes colour 0 (black) whatever its colour.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+printf 'P6\n3 2\n255\n\377\000\000\000\377\000\000\000\377\000\000\000\377\377\377\377\000\000' \
+  >"$work/run/cross.ppm"
+printf 'P7\nWIDTH 3\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n' >"$work/run/cross.pam"
+printf '\377\000\000\377\000\377\000\377\000\000\377\377\377\377\377\020\377\377\377\377\377\000\000\377' \
+  >>"$work/run/cross.pam"
+show_picture "a PPM" cross.ppm
+show_picture "a PAM with a transparent pixel" cross.pam
+if command -v convert >/dev/null 2>&1 && convert -version 2>/dev/null | grep -q ImageMagick; then
+  for format in png:png gif:gif webp:webp bmp:BMP3 bmp32:BMP; do
+    name=${format%%:*}
+    coder=${format#*:}
+    options=()
+    [[ $name == webp ]] && options=(-define webp:lossless=true)
+    [[ $name == bmp ]] && options=(-type TrueColor)
+    convert "$work/run/cross.ppm" "${options[@]}" "$coder:$work/run/cross-$name.${name%32}" ||
+      fail "ImageMagick could not write cross-$name"
+    show_picture "a $name made by ImageMagick" "cross-$name.${name%32}"
+  done
+  convert "$work/run/cross.pam" "PNG32:$work/run/alpha.png" || fail "ImageMagick could not write alpha.png"
+  show_picture "a PNG with a transparent pixel" alpha.png
+else
+  echo "window open file test: ImageMagick's convert is missing; its formats are not tried" >&2
+fi
+# A picture opened from a folder makes it the working folder: a save with
+# only a name typed lands beside the picture, and holds the cells the
+# colour rule gave it (the PIC above).
+save_beside() {
+  # The copy was loaded as a BMP: Tab selects PIC again.
+  xdotool key --window "$1" Tab
+  xdotool key --window "$1" s
+  xdotool type --window "$1" saved.pic
+  xdotool key --window "$1" Return
+  for _ in $(seq 100); do
+    [[ -s $work/run/sub/saved.pic ]] && break
+    sleep 0.1
+  done
+  cmp -s "$work/run/sub/saved.pic" "$work/run/sub/Cross.PIC" ||
+    fail "the save after opening sub/cross.ppm is not sub/saved.pic with its cells"
+}
+cp "$work/run/cross.ppm" "$work/run/sub/cross.ppm"
+after_shown=save_beside
+show_picture "a PPM in a folder, then saved" sub/cross.ppm
+after_shown=
+
+# A TGA from netpbm (ImageMagick 6 writes its rows top first under a header
+# that says bottom first).
+if command -v ppmtotga >/dev/null 2>&1; then
+  ppmtotga -rgb -norle "$work/run/cross.ppm" >"$work/run/cross.tga" 2>/dev/null ||
+    fail "ppmtotga could not write cross.tga"
+  show_picture "a TGA made by netpbm" cross.tga
+fi
 
 echo "window open file test: passed"

@@ -86,20 +86,58 @@ refused() {
   grep -q "no display" "$work/$name.err" && fail "$name: looked for a display first"
 }
 refused missing pictures/missing.pic "No such file or directory"
+refused empty '' "No such file or directory"
 refused missing_folder nowhere/missing.bmp "No such file or directory"
 refused euro pictures/€.bmp "'€' (U+20AC) is not a character of code page 437"
 refused control $'pictures/new\nline.pic' "control character 0x0A"
 refused backslash 'pictures/back\slash.pic' "backslash"
 refused hidden pictures/.hidden.pic "begins with a dot"
 refused folder pictures/folder.pic "folder"
-refused over_limit "$over_limit" "256 characters long"
-# Names that can be typed get as far as looking for a display.
-for good in pictures/good.pic "$work/pictures/good.pic" "$at_limit" "-- pictures/good.pic"; do
+mkfifo pictures/pipe.pic
+refused pipe pictures/pipe.pic "not an ordinary file"
+# Names that can be typed get as far as looking for a display. The picture's
+# folder becomes the working folder, so that only its own name is typed: a
+# path longer than a prompt holds opens too.
+for good in pictures/good.pic "$work/pictures/good.pic" "$at_limit" "$over_limit" "-- pictures/good.pic"; do
   # shellcheck disable=SC2086
   run goodfile $good
   expect_status goodfile 1
   expect_in goodfile err "paint13: no display available"
 done
+
+# A picture the editor does not read itself is converted before any window
+# into an 8-bit BMP in the session folder, $XDG_RUNTIME_DIR/paint13 (made
+# private); one that is no picture, is damaged or is larger than a canvas
+# is refused with status 2 and its reason, and nothing is written for it.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+printf 'P6\n2 1\n255\n\374\374\374\000\000\250' >pictures/two.ppm
+printf 'these are words\n' >pictures/words.png
+printf 'P5\n2 2\n255\n\001' >pictures/short.pgm
+printf 'P5\n16384 1\n255\n' >pictures/wide.pgm
+: >pictures/empty.pic
+refused words pictures/words.png "it is no picture that paint13 reads"
+refused short pictures/short.pgm "a damaged netpbm picture"
+refused wide pictures/wide.pgm "the picture is 16384 x 1 pixels, and the largest the editor holds is 16383 wide"
+refused empty pictures/empty.pic "the file is empty"
+printf '16384\r\n1\r\n5  \r\n' >pictures/wide.pic
+refused wide_pic pictures/wide.pic "the picture is 16384 x 1 pixels"
+[[ -z $(ls -A "$XDG_RUNTIME_DIR/paint13" 2>/dev/null) ]] ||
+  fail "refused pictures left files in the session folder: $(ls -A "$XDG_RUNTIME_DIR/paint13")"
+run converted pictures/two.ppm
+expect_status converted 1
+expect_in converted err "paint13: no display available"
+copy=$XDG_RUNTIME_DIR/paint13/two.bmp
+if [[ -f $copy ]]; then
+  [[ $(stat -c %a "$XDG_RUNTIME_DIR/paint13") == 700 ]] || fail "the session folder is not mode 700"
+  [[ $(wc -c <"$copy") -eq 1082 ]] || fail "the copy of two.ppm is $(wc -c <"$copy") bytes, not 1082"
+  # White and blue are the screen's colours 15 and 1, then two bytes of padding.
+  [[ $(tail -c 4 "$copy" | od -An -tu1 | tr -s ' ') == " 15 1 0 0" ]] ||
+    fail "the copy of two.ppm holds other cells: $(tail -c 4 "$copy" | od -An -tu1)"
+else
+  fail "two.ppm was not copied into $copy"
+fi
+unset XDG_RUNTIME_DIR
 
 # A display that is named but does not answer is no display either.
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:59999 timeout 20 "$paint13" \

@@ -7,15 +7,15 @@
 # same build packages (tools/package-check.sh compares the two lists).
 set -eu
 
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev"
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libturbojpeg0-dev libwebp-dev libnetpbm-dev libstb-dev"
 package_tools="build-essential dpkg-dev debhelper file lintian autopkgtest man-db"
 if [ "${1:-}" = "--package" ]; then
   packages="$packages $package_tools"
 fi
 if [ "${1:-}" = "--test" ]; then
   packages="$packages $package_tools appstream desktop-file-utils man-db bash-completion shared-mime-info"
-  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 acl xvfb xauth xdotool x11-apps x11-utils xfonts-base imagemagick netpbm clang clang-format libclang-rt-14-dev valgrind gifsicle"
-  packages="$packages emscripten chromium"; command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
+  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 acl xvfb xauth xdotool xclip x11-apps x11-utils xfonts-base imagemagick netpbm clang clang-format libclang-rt-14-dev valgrind gifsicle"
+  packages="$packages emscripten brotli chromium"; command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 fi
 
 if [ "$(id -u)" -eq 0 ]; then

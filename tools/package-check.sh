@@ -102,11 +102,14 @@ if grep -E "^paint13-$version/(build[^/]*|obj-[^/]*|node_modules)/" "$work/sourc
   fail "the source package holds build folders: $(head -n 3 "$work/stray" | tr '\n' ' ')"
 fi
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/deb-files"
-for file in /usr/bin/paint13 /usr/bin/paint13-script \
+for file in /usr/bin/paint13 /usr/bin/paint13-script /usr/bin/paint13-convert \
   /usr/share/man/man1/paint13.1.gz /usr/share/man/man1/paint13-script.1.gz \
+  /usr/share/man/man1/paint13-convert.1.gz \
   /usr/share/bash-completion/completions/paint13 /usr/share/bash-completion/completions/paint13-script \
+  /usr/share/bash-completion/completions/paint13-convert \
   /usr/share/applications/org.paint13.paint13.desktop /usr/share/metainfo/org.paint13.paint13.metainfo.xml \
   /usr/share/mime/packages/paint13.xml /usr/share/icons/hicolor/48x48/apps/org.paint13.paint13.png \
+  /usr/share/thumbnailers/paint13.thumbnailer /usr/share/icons/hicolor/48x48/mimetypes/image-x-paint13-pic.png \
   /usr/share/doc/paint13/copyright /usr/share/doc/paint13/changelog.gz; do
   grep -qx -- "$file" "$work/deb-files" || fail "the package lacks $file"
 done
@@ -144,6 +147,10 @@ got=$(cd / && paint13-script --version) || fail "paint13-script --version failed
   fail "paint13-script --version says '$got', not 'paint13-script $version'"
 man -w paint13 >/dev/null 2>&1 || fail "man finds no paint13(1)"
 man -w paint13-script >/dev/null 2>&1 || fail "man finds no paint13-script(1)"
+got=$(cd / && paint13-convert --version) || fail "paint13-convert --version failed"
+[ "$got" = "paint13-convert $version" ] ||
+  fail "paint13-convert --version says '$got', not 'paint13-convert $version'"
+man -w paint13-convert >/dev/null 2>&1 || fail "man finds no paint13-convert(1)"
 first=$(gzip -dc /usr/share/doc/paint13/changelog.gz | head -n 1)
 [ "$first" = "paint13 ($version) unstable; urgency=medium" ] ||
   fail "the installed changelog begins '$first'"

@@ -11,8 +11,8 @@
 #   30 to 140 s, nine tenths of the whole run (on two processors more than
 #   a quarter of an hour), for findings that are the macros' own;
 # - the web page's sources that need Emscripten's headers: they are not in
-#   the database of a host build (its key mapping and stored PNG, which the
-#   tests compile, are checked).
+#   the database of a host build (its key mapping, its PNGs and its
+#   pictures, which the tests compile, are checked).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: tools/tidy-check.sh BUILD_DIR}" && pwd)

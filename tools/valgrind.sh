@@ -15,7 +15,7 @@ tools/install-deps.sh --test
 cmake --preset valgrind >/dev/null
 cmake --build --preset valgrind -j"$(nproc)" >/dev/null
 
-memcheck="valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect --track-fds=no --quiet --trace-children=yes --trace-children-skip=*/sh,*/dash,*/bash,*/cmp,*/cp,*/python3*,*/convert,*/magick,*/identify"
+memcheck="valgrind --tool=memcheck --suppressions=$PWD/tools/valgrind.supp --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect --track-fds=no --quiet --trace-children=yes --trace-children-skip=*/sh,*/dash,*/bash,*/cmp,*/cp,*/python3*,*/convert,*/magick,*/identify"
 echo "valgrind: unit and end-to-end tests"
 # shellcheck disable=SC2086
 $memcheck "$build/tests/paint13_tests" --gtest_brief=1

@@ -15,8 +15,6 @@ namespace frontends {
 
 namespace {
 
-constexpr std::size_t kMaxPaste = 255;  // the most that any prompt takes
-
 // The format that the file's extension names: .pic or .bmp in any case
 // (ASCII's, whatever the program's locale: the window takes the user's
 // character set for its title).
@@ -73,15 +71,28 @@ void DesktopInput::dropped(const std::string& host_path) {
     tell(host_path + " is ignored: " + why);
     return;
   }
-  request.to_open = typed_picture_name(host_path, request.why_not_open);
-  request.format = format_named_by(host_path);
+  if (opener_) {
+    request.through_opener = true;
+  } else {
+    request.to_open = typed_picture_name(host_path, request.why_not_open);
+    request.format = format_named_by(host_path);
+  }
   pending_ = std::move(request);
 }
 
 void DesktopInput::paste(std::string_view utf8) {
-  const std::size_t line_end = utf8.find_first_of("\r\n");
-  std::string text = pc::utf8_to_cp437(utf8.substr(0, line_end));
-  if (text.size() > kMaxPaste) text.resize(kMaxPaste);
+  // The characters of the first line that code page 437 has, up to
+  // kMaxPastedCharacters of them; a long line is read no further.
+  std::string_view line = utf8.substr(0, utf8.find_first_of("\r\n"));
+  std::string text;
+  while (!line.empty() && text.size() < kMaxPastedCharacters) {
+    const pc::Utf8Char c = pc::read_utf8(line);
+    line.remove_prefix(c.size);
+    if (!c.ok) continue;
+    if (const std::uint8_t code = pc::cp437_code(c.ch); code != 0) {
+      text.push_back(static_cast<char>(code));
+    }
+  }
   type_text(text);
 }
 
@@ -103,6 +114,10 @@ void DesktopInput::decide() {
     case ProgramWatch::Place::EventLoop:
       // With the button down, this pass may start a command under the pointer.
       if (left_button_down()) return;
+      if (pending_->through_opener) {
+        pending_->to_open = opener_(pending_->host_path, pending_->why_not_open);
+        if (pending_->to_open) pending_->format = format_named_by(*pending_->to_open);
+      }
       open(*pending_);
       pending_.reset();
       return;

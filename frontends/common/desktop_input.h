@@ -10,15 +10,27 @@
 // editor is as its user would, from its program watch (program_watch.h).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "frontends/common/program_watch.h"
 #include "platform/frontend.h"
 
 namespace frontends {
+
+// The most characters a paste types: as many as any prompt takes.
+inline constexpr std::size_t kMaxPastedCharacters = 255;
+
+// What opens a picture dropped in the event loop, at the moment it is
+// opened: the name to type at Load (the file's extension choosing the
+// format), or nothing with the reason it is not opened. Without one, the
+// dropped file's own name is typed.
+using PictureOpener =
+    std::function<std::optional<std::string>(const std::string& host_path, std::string& why)>;
 
 class DesktopInput {
  public:
@@ -31,6 +43,9 @@ class DesktopInput {
   // typed_picture_name), once the editor first waits in its event loop.
   void open_at_start(const std::string& host_path, const std::string& typed);
 
+  // Dropped pictures are opened through `opener` from now on.
+  void open_pictures_with(PictureOpener opener) { opener_ = std::move(opener); }
+
   // A file dropped on the window. Decided at the editor's next wait: the
   // event loop opens it, a file-name prompt gets its name, anything else
   // (a size prompt, a message) ignores it. A drop while another is still
@@ -38,7 +53,7 @@ class DesktopInput {
   void dropped(const std::string& host_path);
 
   // Types the first line of `utf8` (the characters of code page 437 in
-  // it, at most 255 of them), wherever the editor is.
+  // it, at most kMaxPastedCharacters of them), wherever the editor is.
   void paste(std::string_view utf8);
 
   // The program is about to poll: decides a waiting file once the editor
@@ -55,6 +70,7 @@ class DesktopInput {
     bool at_start = false;
     std::string host_path;
     std::optional<std::string> to_open;    // the name Load is given
+    bool through_opener = false;           // to_open is found when it opens
     std::string why_not_open;              // when it has none
     std::optional<std::string> to_prompt;  // the name typed into a prompt
     std::optional<Format> format;          // the format its extension names
@@ -66,6 +82,7 @@ class DesktopInput {
 
   const ProgramWatch& watch_;
   std::function<void(const std::string&)> report_;
+  PictureOpener opener_;
   std::optional<Request> pending_;
 };
 

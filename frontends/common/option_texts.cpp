@@ -110,6 +110,8 @@ std::string offer(const Completion& completion, const std::string& indent) {
     case Completion::Kind::kFiles:
       if (completion.what.empty()) return indent + "_filedir\n";
       return indent + "_filedir '" + std::string(completion.what) + "'\n";
+    case Completion::Kind::kFolders:
+      return indent + "_filedir -d\n";
   }
   return "";
 }

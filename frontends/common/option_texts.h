@@ -20,10 +20,11 @@ namespace frontends {
 
 // What bash completion offers in a place on the command line.
 struct Completion {
-  enum class Kind { kNothing, kFiles, kWords };
+  enum class Kind { kNothing, kFiles, kFolders, kWords };
   Kind kind = Kind::kFiles;
   // kFiles: an extended glob of the names offered besides folders
-  // ("@(pic|bmp)"), or empty for any file; kWords: the words offered.
+  // ("@(pic|bmp)"), or empty for any file; kFolders: folders alone;
+  // kWords: the words offered.
   std::string_view what = {};
 };
 

@@ -1,14 +1,18 @@
-// The PNG writer: libpng's write calls, its error hooks and the file
-// opened, closed and its failures told.
+// The PNG writer: libpng's write calls into a file or into memory, its
+// error hooks, and the bytes saved whole (picture_files/safe_save.h) or as
+// a new file complete before it has its name (complete_file.h).
 #include "frontends/common/png_file.h"
 
 #include <png.h>
 
 #include <cerrno>
 #include <csetjmp>
+#include <new>
 #include <vector>
 
 #include "frontends/common/written_file.h"
+#include "picture_files/complete_file.h"
+#include "picture_files/safe_save.h"
 
 namespace frontends {
 
@@ -28,9 +32,23 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+// Where libpng's bytes go: a stdio file or a buffer in memory.
+struct PngOutput {
+  std::FILE* file = nullptr;
+  std::vector<std::uint8_t>* bytes = nullptr;
+};
+
+void to_memory(png_structp png, png_bytep data, png_size_t size) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + size);
+}
+
+void flush_memory(png_structp) {}
+
 // Only plain data lives in this frame, as libpng leaves it by longjmp;
 // `row` is the caller's buffer of picture.width bytes.
-bool write_rows(std::FILE* file, const IndexedPng& picture, std::uint8_t* row, PngErrors* errors) {
+bool write_rows(const PngOutput& output, const IndexedPng& picture, std::uint8_t* row,
+                PngErrors* errors) {
   png_color palette[256];
   for (int i = 0; i < 256; ++i) {
     palette[i].red = picture.palette[3 * i];
@@ -49,7 +67,11 @@ bool write_rows(std::FILE* file, const IndexedPng& picture, std::uint8_t* row, P
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  if (output.file != nullptr) {
+    png_init_io(png, output.file);
+  } else {
+    png_set_write_fn(png, output.bytes, to_memory, flush_memory);
+  }
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
                static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -68,41 +90,59 @@ bool write_rows(std::FILE* file, const IndexedPng& picture, std::uint8_t* row, P
   return true;
 }
 
+bool write_to(const PngOutput& output, const IndexedPng& png, std::string* message) {
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(png.width));
+  PngErrors errors;
+  if (write_rows(output, png, row.data(), &errors)) return true;
+  if (message != nullptr) *message = errors.message[0] != '\0' ? errors.message : "out of memory";
+  return false;
+}
+
 }  // namespace
 
 bool write_png(std::FILE* file, const IndexedPng& png, std::string* message) {
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(png.width));
-  PngErrors errors;
-  if (write_rows(file, png, row.data(), &errors)) return true;
-  if (message != nullptr) *message = errors.message;
-  return false;
+  return write_to({.file = file}, png, message);
+}
+
+bool encode_png(const IndexedPng& png, std::vector<std::uint8_t>& bytes, std::string* message) {
+  bytes.clear();
+  try {
+    return write_to({.bytes = &bytes}, png, message);
+  } catch (const std::bad_alloc&) {
+    if (message != nullptr) *message = "out of memory";
+    return false;
+  }
 }
 
 bool write_png_file(const std::string& path, const IndexedPng& png, Overwrite overwrite,
                     std::string* error) {
-  // "x": created here or not at all, so no file is ever written over.
-  std::FILE* file = std::fopen(path.c_str(), overwrite == Overwrite::Yes ? "wb" : "wbx");
-  if (file == nullptr) return fail_with_errno(error);
-  std::string message;
+  std::vector<std::uint8_t> bytes;
+  if (!encode_png(png, bytes, error)) return false;
   errno = 0;
-  const bool written = write_png(file, png, &message);
-  if (!written && errno == 0) {
-    std::fclose(file);
-    if (error != nullptr) *error = message.empty() ? "out of memory" : message;
-    return false;
+  if (overwrite == Overwrite::Yes) {
+    if (picture_files::WriteWholeHostFile(path.c_str(), bytes.data(), bytes.size())) return true;
+  } else {
+    picture_files::CompleteFile file;
+    if (file.write(path.c_str(), bytes.data(), bytes.size()) && file.take_name(path.c_str())) {
+      return true;
+    }
   }
-  return close_written_file(file, written, error);
+  if (errno == 0) errno = EIO;
+  return fail_with_errno(error);
 }
 
 bool write_png_file(const std::string& path, const ScreenImage& image, Overwrite overwrite,
                     std::string* error) {
-  const IndexedPng png{.width = image.width,
-                       .height = image.height,
-                       .palette = image.palette.data(),
-                       .ppu_x = image.ppu_x,
-                       .ppu_y = image.ppu_y,
-                       .row = [&image](int y, std::uint8_t* out) { image.row(y, out); }};
-  return write_png_file(path, png, overwrite, error);
+  return write_png_file(path, indexed_png(image), overwrite, error);
+}
+
+IndexedPng indexed_png(const ScreenImage& image) {
+  return {.width = image.width,
+          .height = image.height,
+          .palette = image.palette.data(),
+          .ppu_x = image.ppu_x,
+          .ppu_y = image.ppu_y,
+          .row = [&image](int y, std::uint8_t* out) { image.row(y, out); }};
 }
 
 }  // namespace frontends

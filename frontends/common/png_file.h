@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frontends/common/screen_image.h"
 
@@ -27,19 +28,30 @@ struct IndexedPng {
 };
 
 // Writes `png` to an open file and leaves it open. On failure returns false
-// with libpng's message in `message`, empty when libpng could not start.
+// with libpng's message in `message` ("out of memory" when libpng could
+// not start).
 bool write_png(std::FILE* file, const IndexedPng& png, std::string* message);
+
+// The PNG's bytes, in `bytes`; false with libpng's message.
+bool encode_png(const IndexedPng& png, std::vector<std::uint8_t>& bytes, std::string* message);
 
 enum class Overwrite { Yes, No };
 
-// Writes `png` to `path`. On failure returns false with the reason (the
-// system's error text where there is one) in `error`; with Overwrite::No a
-// file that exists already is a failure (EEXIST) and is left alone.
+// Writes `png` to `path`, so that the name never holds a cut picture. With
+// Overwrite::Yes a file that is there is replaced as the editor's saves
+// replace one (picture_files/safe_save.h: whole, keeping what the file
+// was); with Overwrite::No the picture takes the name only once it is
+// whole, and a file that exists already is a failure (EEXIST) and is left
+// alone. On failure returns false with the reason (the system's error text
+// where there is one) in `error`, and nothing new is left.
 bool write_png_file(const std::string& path, const IndexedPng& png, Overwrite overwrite,
                     std::string* error);
 
 // The screen image, with its palette and its pixel aspect.
 bool write_png_file(const std::string& path, const ScreenImage& image, Overwrite overwrite,
                     std::string* error);
+
+// The screen image as a picture to write; it refers to `image`.
+IndexedPng indexed_png(const ScreenImage& image);
 
 }  // namespace frontends

@@ -122,7 +122,16 @@ bool GifMovie::open(const std::string& path, std::string* error) {
 
 void GifMovie::fail(const char* what) {
   if (!failed_.empty()) return;
-  failed_ = std::string(what) + ": " + GifErrorString(gif_ != nullptr ? gif_->Error : error_);
+  const int reason = errno;
+  const int code = gif_ != nullptr ? gif_->Error : error_;
+  failed_ = std::string(what) + ": " + GifErrorString(code);
+  // A failed write has the system's reason too (a full disk, a pipe whose
+  // reader has gone).
+  if ((code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_DISK_IS_FULL ||
+       code == E_GIF_ERR_CLOSE_FAILED) &&
+      reason != 0) {
+    failed_ += std::string(" (") + std::strerror(reason) + ")";
+  }
 }
 
 bool GifMovie::same_as_open(const pc::Machine& m) const {
@@ -251,9 +260,25 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
   }
   ok = EGifPutImageDesc(gif_, left, top, w, h, false, small != nullptr ? small : local_map) !=
        GIF_ERROR;
+  // The reason of a failed write, before the frees below can change it.
+  int reason = errno;
   GifFreeMapObject(small);
-  for (int y = 0; ok && y < h; ++y) {
-    ok = EGifPutLine(gif_, image_.data() + static_cast<std::ptrdiff_t>(y) * w, w) != GIF_ERROR;
+  if (ok) {
+    // The LZW data made here, the bytes giflib's EGifPutLine would make,
+    // in the code width of the image's palette (its own, or the screen's).
+    const ColorMapObject* map =
+        gif_->Image.ColorMap != nullptr ? gif_->Image.ColorMap : gif_->SColorMap;
+    lzw_.encode(image_.data(), image_.size(), map->BitsPerPixel, lzw_blocks_);
+    for (std::size_t at = 0; ok && at < lzw_blocks_.size(); at += lzw_blocks_[at] + 1u) {
+      errno = 0;
+      ok = EGifPutCodeNext(gif_, lzw_blocks_.data() + at) != GIF_ERROR;
+      reason = errno;
+    }
+    if (ok) {
+      errno = 0;
+      ok = EGifPutCodeNext(gif_, nullptr) != GIF_ERROR;
+      reason = errno;
+    }
   }
   // giflib keeps its copy of an image's palette until the next image
   // that has one; nothing reads it after the image's last line.
@@ -262,6 +287,7 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
     gif_->Image.ColorMap = nullptr;
   }
   if (!ok) {
+    errno = reason;
     fail("frame");
     return false;
   }
@@ -312,6 +338,7 @@ bool GifMovie::close(std::string* error) {
     write_open(held);
     have_open_ = false;
   }
+  errno = 0;
   const int status = EGifCloseFile(gif_, &error_);
   gif_ = nullptr;
   if (status == GIF_ERROR) fail("closing");

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/script/gif_lzw.h"
 #include "platform/machine.h"
 
 struct ColorMapObject;
@@ -88,7 +89,9 @@ class GifMovie {
   std::array<std::uint8_t, 768> global_dac_{};  // the palette of the first frame
   std::size_t frames_ = 0;
   std::size_t images_ = 0;
-  std::vector<std::uint8_t> image_;  // the image being written, row after row
+  std::vector<std::uint8_t> image_;       // the image being written, row after row
+  GifLzw lzw_;                            // its LZW data made
+  std::vector<std::uint8_t> lzw_blocks_;  // and its sub-blocks
 };
 
 }  // namespace script

@@ -1,10 +1,10 @@
 #include "frontends/script/png_shot.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include "frontends/common/png_file.h"
 #include "frontends/common/written_file.h"
+#include "picture_files/safe_save.h"
 #include "platform/machine.h"
 
 namespace script {
@@ -15,12 +15,11 @@ bool write_png_shot(const std::string& path, std::string* error, frontends::Shap
 }
 
 bool write_dump(const std::string& path, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return frontends::fail_with_errno(error);
   const pc::Machine& m = pc::machine();
   errno = 0;
-  const bool written = std::fwrite(m.vram.data(), 1, pc::kScreenBytes, file) == pc::kScreenBytes;
-  return frontends::close_written_file(file, written, error);
+  if (picture_files::WriteWholeHostFile(path.c_str(), m.vram.data(), pc::kScreenBytes)) return true;
+  if (errno == 0) errno = EIO;
+  return frontends::fail_with_errno(error);
 }
 
 }  // namespace script

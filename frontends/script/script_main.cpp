@@ -1,7 +1,9 @@
 // paint13-script [OPTION]... SCRIPT: runs the editor headless, driven by a
-// script read from a file or, for "-", from standard input; with --movie it
-// also writes the session as an animated GIF.
+// script read from a file or, for "-", from standard input (checked whole
+// first, then read again as it runs: script_file.h); with --movie it also
+// writes the session as an animated GIF.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,38 +17,14 @@
 #include "frontends/common/version.h"
 #include "frontends/program/editor_process.h"
 #include "frontends/script/gif_movie.h"
+#include "frontends/script/script_file.h"
 #include "frontends/script/script_help.h"
-#include "frontends/script/script_parser.h"
 #include "frontends/script/script_runner.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
 namespace {
-
-// Everything `file` holds from where it stands, or empty with errno set.
-std::optional<std::string> read_all(std::FILE* file) {
-  std::string text;
-  char buffer[4096];
-  std::size_t n = 0;
-  errno = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  if (std::ferror(file) == 0) return text;
-  if (errno == 0) errno = EIO;
-  return std::nullopt;
-}
-
-// The whole script, from the named file or from standard input for "-".
-std::optional<std::string> read_script(const std::string& path) {
-  if (path == "-") return read_all(stdin);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::optional<std::string> text = read_all(file);
-  const int read_errno = errno;
-  std::fclose(file);
-  errno = read_errno;
-  return text;
-}
 
 [[noreturn]] void usage_error(const std::string& message) {
   std::fprintf(stderr, "paint13-script: %s\n%sTry 'paint13-script --help' for more information.\n",
@@ -98,27 +76,29 @@ Arguments parse_arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A movie or a shot written into a pipe whose reader has gone fails
+  // (EPIPE) and is told, instead of ending the runner unseen.
+  std::signal(SIGPIPE, SIG_IGN);
   const Arguments args = parse_arguments(argc, argv);
   const std::string& path = args.script_path;
   const char* const movie_path = args.movie_path.empty() ? nullptr : args.movie_path.c_str();
-  const std::optional<std::string> text = read_script(path);
-  if (!text) {
+  // Read through once before the editor starts, then again as it runs.
+  script::ScriptFile script;
+  if (!script.open(path)) {
     std::fprintf(stderr, "script: cannot read %s: %s\n",
                  path == "-" ? "standard input" : path.c_str(), std::strerror(errno));
     return 2;
   }
-  const script::ParseResult parsed = script::parse_script(*text);
-  if (!parsed.ok()) {
-    std::fprintf(stderr, "script: line %d: %s\n", parsed.error->line, parsed.error->reason.c_str());
+  if (script.error()) {
+    std::fprintf(stderr, "script: line %d: %s\n", script.error()->line,
+                 script.error()->reason.c_str());
     return 2;
   }
   script::ScriptRunner::Options options;
   // Closed when the run ends, inside the program, which then exits.
   std::unique_ptr<script::GifMovie> owned_movie;
   if (movie_path != nullptr) {
-    bool paced = false;
-    for (const script::Command& c : parsed.commands) paced = paced || c.op == script::Op::Pace;
-    owned_movie = std::make_unique<script::GifMovie>(paced);
+    owned_movie = std::make_unique<script::GifMovie>(script.paced());
     script::GifMovie* const movie = owned_movie.get();
     std::string error;
     if (!movie->open(movie_path, &error)) {
@@ -129,12 +109,12 @@ int main(int argc, char** argv) {
     options.on_end = [movie, movie_path] {
       movie->poll(pc::machine(), 0);
       std::string why;
-      if (!movie->close(&why)) {
-        std::fprintf(stderr, "script: cannot write %s: %s\n", movie_path, why.c_str());
-      }
+      if (movie->close(&why)) return true;
+      std::fprintf(stderr, "script: cannot write %s: %s\n", movie_path, why.c_str());
+      return false;
     };
   }
-  script::ScriptRunner runner(parsed.commands, std::move(options));
+  script::ScriptRunner runner(script, std::move(options));
   // The steps stand between the machine and the runner, so that undo and
   // redo can run the editor again from its start.
   frontends::SessionSteps steps(runner, frontends::editor_process());

@@ -284,33 +284,44 @@ class LineParser {
 
 }  // namespace
 
+LineResult parse_line(std::string_view line, int line_number) {
+  LineResult result;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (!line.empty() && line.front() == '#') {
+    if (auto ms = pace_stamp(line)) {
+      Command pace;
+      pace.line = line_number;
+      pace.op = Op::Pace;
+      pace.count = *ms;
+      result.command = std::move(pace);
+    }
+    return result;
+  }
+  if (split_words(line).empty()) return result;
+  LineParser parser(line_number, line);
+  if (auto reason = parser.parse()) {
+    result.error = ParseError{line_number, std::move(*reason)};
+    return result;
+  }
+  result.command = parser.take();
+  return result;
+}
+
 ParseResult parse_script(std::string_view text) {
   ParseResult result;
   int line_number = 0;
   while (!text.empty()) {
     ++line_number;
     const std::size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
+    const std::string_view line = text.substr(0, newline);
     text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty() && line.front() == '#') {
-      if (auto ms = pace_stamp(line)) {
-        Command pace;
-        pace.line = line_number;
-        pace.op = Op::Pace;
-        pace.count = *ms;
-        result.commands.push_back(std::move(pace));
-      }
-      continue;
-    }
-    if (split_words(line).empty()) continue;
-    LineParser parser(line_number, line);
-    if (auto reason = parser.parse()) {
+    LineResult parsed = parse_line(line, line_number);
+    if (parsed.error) {
       result.commands.clear();
-      result.error = ParseError{line_number, std::move(*reason)};
+      result.error = std::move(parsed.error);
       return result;
     }
-    result.commands.push_back(parser.take());
+    if (parsed.command) result.commands.push_back(std::move(*parsed.command));
   }
   return result;
 }

@@ -1,6 +1,6 @@
-// The script language of the headless front end: one command a line, read
-// into a list of commands before the editor starts. Parsing is a pure
-// function of the text.
+// The script language of the headless front end: one command a line.
+// Parsing is a pure function of the text, a line at a time or the whole
+// text into a list of commands.
 #pragma once
 
 #include <cstdint>
@@ -62,5 +62,14 @@ struct ParseResult {
 };
 
 ParseResult parse_script(std::string_view text);
+
+// One line's command (none for a blank line or a comment other than a
+// pace stamp), or why it is malformed. The line holds no '\n'; a '\r' at
+// its end is dropped. `line_number` counts from 1.
+struct LineResult {
+  std::optional<Command> command;
+  std::optional<ParseError> error;
+};
+LineResult parse_line(std::string_view line, int line_number);
 
 }  // namespace script

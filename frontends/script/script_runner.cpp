@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -27,8 +28,18 @@ ScriptRunner::ScriptRunner(const std::vector<Command>& commands)
     : ScriptRunner(commands, Options{}) {}
 
 ScriptRunner::ScriptRunner(const std::vector<Command>& commands, Options options)
-    : commands_(commands), options_(std::move(options)) {
+    : owned_source_(std::make_unique<CommandList>(commands)),
+      source_(*owned_source_),
+      options_(std::move(options)) {
   if (!options_.exit) options_.exit = flush_and_exit;
+}
+
+ScriptRunner::ScriptRunner(CommandSource& source, Options options)
+    : source_(source), options_(std::move(options)) {
+  if (!options_.exit) options_.exit = flush_and_exit;
+}
+
+ScriptRunner::Step* ScriptRunner::current_step() {
   // The steps of each command, in the order of Op; a Tap is one step for
   // each of the command's keys.
   struct OpSteps {
@@ -65,13 +76,22 @@ ScriptRunner::ScriptRunner(const std::vector<Command>& commands, Options options
         return true;
       }(),
       "one row for each Op, in its order");
-  for (const Command& c : commands_) {
-    const OpSteps& row = kSteps[static_cast<std::size_t>(c.op)];
+  while (next_ >= steps_.size()) {
+    if (script_ended_) return nullptr;
+    steps_.clear();
+    next_ = 0;
+    command_ = source_.next();
+    if (!command_) {
+      script_ended_ = true;
+      return nullptr;
+    }
+    const OpSteps& row = kSteps[static_cast<std::size_t>(command_->op)];
     for (const StepKind kind : std::span(row.kinds).first(row.count)) {
-      const std::size_t keys = kind == Tap ? c.keys.size() : 1;
-      for (std::size_t k = 0; k < keys; ++k) steps_.push_back({kind, &c, k});
+      const std::size_t keys = kind == Tap ? command_->keys.size() : 1;
+      for (std::size_t k = 0; k < keys; ++k) steps_.push_back({kind, &*command_, k});
     }
   }
+  return &steps_[next_];
 }
 
 void ScriptRunner::poll(pc::PollKind kind) {
@@ -81,8 +101,8 @@ void ScriptRunner::poll(pc::PollKind kind) {
   started_ = true;
   if (stopped_) return;
 
-  while (next_ < steps_.size()) {
-    const bool done_step = advance(steps_[next_], kind);
+  while (Step* const step = current_step()) {
+    const bool done_step = advance(*step, kind);
     if (stopped_) return;
     if (!done_step) break;
     ++next_;
@@ -90,7 +110,7 @@ void ScriptRunner::poll(pc::PollKind kind) {
   }
 
   bool settled_at_end = false;
-  if (next_ == steps_.size()) {
+  if (script_ended_) {
     // The script has ended: give the program a chance to end by itself.
     if (!step_begun_) {
       step_begun_ = true;
@@ -105,7 +125,7 @@ void ScriptRunner::poll(pc::PollKind kind) {
     wait_start_ = now;
   }
   const bool stalled = now - wait_start_ > options_.stall_limit;
-  if (next_ == steps_.size()) {
+  if (script_ended_) {
     if (settled_at_end || stalled) {
       std::fprintf(stderr, "script: ended while the editor still runs\n");
       stop(2);
@@ -118,16 +138,18 @@ void ScriptRunner::poll(pc::PollKind kind) {
 
 void ScriptRunner::delay(unsigned /*ms*/) {}
 
-void ScriptRunner::exiting(int /*status*/) {
+void ScriptRunner::exiting(int status) {
   end();
-  if (next_ >= steps_.size()) return;
-  const int first = steps_[next_].command->line;
-  const int last = steps_.back().command->line;
-  if (first == last) {
-    std::fprintf(stderr, "script: editor ended; line %d not run\n", first);
-  } else {
-    std::fprintf(stderr, "script: editor ended; lines %d-%d not run\n", first, last);
+  if (const Step* const step = current_step()) {
+    const int first = step->command->line;
+    const int last = source_.last_line();
+    if (first == last) {
+      std::fprintf(stderr, "script: editor ended; line %d not run\n", first);
+    } else {
+      std::fprintf(stderr, "script: editor ended; lines %d-%d not run\n", first, last);
+    }
   }
+  if (end_failed_ && status == 0) options_.exit(1);
 }
 
 bool ScriptRunner::undo_at_end() {
@@ -148,13 +170,13 @@ void ScriptRunner::begin_step() {
 void ScriptRunner::end() {
   if (ended_) return;
   ended_ = true;
-  if (options_.on_end) options_.on_end();
+  if (options_.on_end) end_failed_ = !options_.on_end();
 }
 
 void ScriptRunner::stop(int status) {
   end();
   stopped_ = true;
-  options_.exit(status);
+  options_.exit(end_failed_ && status == 0 ? 1 : status);
 }
 
 bool ScriptRunner::settled(pc::PollKind kind) {

@@ -1,5 +1,6 @@
-// The headless front end: plays a parsed script into the machine from
-// inside the program's input polls. Everything runs on the program's own
+// The headless front end: plays a script into the machine from inside the
+// program's input polls, taking its commands one at a time from a
+// CommandSource as it runs them. Everything runs on the program's own
 // thread; each poll runs commands until one has to wait for the program.
 #pragma once
 
@@ -8,9 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "frontends/common/session_steps.h"
+#include "frontends/script/command_source.h"
 #include "frontends/script/script_parser.h"
 #include "platform/frontend.h"
 
@@ -31,13 +35,17 @@ class ScriptRunner final : public pc::Frontend {
     std::function<void(int status)> exit;
     // Told of every poll of the program, before the script's commands run
     // there, with the session time of the last "# t=MS" line run (0 before
-    // any); and once when the run ends, before the process does.
+    // any); and once when the run ends, before the process does. When
+    // on_end answers false (what it finished could not be written, and it
+    // has said so), a run that would end with status 0 ends with 1.
     std::function<void(std::uint64_t session_ms)> on_poll;
-    std::function<void()> on_end;
+    std::function<bool()> on_end;
   };
 
   explicit ScriptRunner(const std::vector<Command>& commands);
   ScriptRunner(const std::vector<Command>& commands, Options options);
+  // Commands from `source`, which must outlive the runner.
+  ScriptRunner(CommandSource& source, Options options);
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
 
@@ -86,15 +94,24 @@ class ScriptRunner final : public pc::Frontend {
   void end();
   void stop(int status);
 
-  std::vector<Command> commands_;
+  // The step to run now, the next command's first once the current one
+  // is done; null once the script has ended.
+  Step* current_step();
+
+  std::unique_ptr<CommandSource> owned_source_;
+  CommandSource& source_;
+  // The command running now, and its steps.
+  std::optional<Command> command_;
   std::vector<Step> steps_;
+  bool script_ended_ = false;
   Options options_;
   frontends::SessionSteps* session_ = nullptr;
   bool started_ = false;
   bool stopped_ = false;
   bool ended_ = false;
+  bool end_failed_ = false;  // on_end answered false
   std::uint64_t session_ms_ = 0;
-  std::size_t next_ = 0;  // the current step; steps_.size() once the script has ended
+  std::size_t next_ = 0;  // the current step of steps_
 
   // State of the current step.
   bool step_begun_ = false;

@@ -4,14 +4,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "editor/editor_view.h"
 #include "frontends/sdl/key_codes.h"
 #include "frontends/sdl/latency_probe.h"
+#include "frontends/sdl/picture_opening.h"
 #include "frontends/sdl/screenshot_files.h"
 #include "frontends/sdl/window_title.h"
+#include "frontends/sdl/x11_clipboard.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_services.h"
 #include "platform/input_queue.h"
@@ -38,6 +42,20 @@ bool blocks_on_events(const char* driver) {
   return false;
 }
 
+// Video drivers whose window surface is memory that the window system
+// copies from (a shared-memory image on X11), kept between presents: there
+// the frame is scaled into it here, where SDL's software renderer would,
+// unless SDL_RENDER_DRIVER asks for another renderer.
+bool draws_into_surface(const char* driver) {
+  if (driver == nullptr) return false;
+  const char* renderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (renderer != nullptr && SDL_strcasecmp(renderer, "software") != 0) return false;
+  for (const char* name : {"x11", "dummy", "offscreen"}) {
+    if (std::strcmp(driver, name) == 0) return true;
+  }
+  return false;
+}
+
 // Runs on SDL's timer thread: asks the window's thread for its status title back.
 Uint32 restore_title_later(Uint32 /*interval*/, void* param) {
   SDL_Event e{};
@@ -57,9 +75,20 @@ frontends::PictureFacts picture_facts() {
 }  // namespace
 
 SdlFrontend::SdlFrontend()
-    : desktop_(watch_, [](const std::string& text) {
+    : desktop_(watch_, [this](const std::string& text) {
+        // Why a dropped file does nothing: on standard error, and in the
+        // window's title for a while, where its user sees it.
         std::fprintf(stderr, "paint13: %s\n", text.c_str());
-      }) {}
+        if (window_ != nullptr) show_title_for_a_while(desktop_title(text));
+      }) {
+  // Any picture dropped is made one the editor opens, in its own folder.
+  desktop_.open_pictures_with(
+      [](const std::string& host_path, std::string& why) -> std::optional<std::string> {
+        const auto picture = prepare_picture(host_path, why);
+        if (!picture) return std::nullopt;
+        return enter_picture_folder(*picture, why);
+      });
+}
 
 SdlFrontend::~SdlFrontend() { close(); }
 
@@ -97,18 +126,21 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
   }
   SDL_SetWindowMinimumSize(window_, smallest.w, smallest.h);
 
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
-    error = SDL_GetError();
-    close();
-    return false;
-  }
-  create_texture();
-  if (texture_ == nullptr) {
-    error = SDL_GetError();
-    close();
-    return false;
+  use_surface_ = draws_into_surface(driver) && SDL_GetWindowSurface(window_) != nullptr;
+  if (!use_surface_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+      error = SDL_GetError();
+      close();
+      return false;
+    }
+    create_texture();
+    if (texture_ == nullptr) {
+      error = SDL_GetError();
+      close();
+      return false;
+    }
   }
   SDL_StartTextInput();
   SDL_InitSubSystem(SDL_INIT_TIMER);
@@ -120,6 +152,7 @@ bool SdlFrontend::open(const WindowOptions& options, std::string& error) {
 }
 
 void SdlFrontend::create_texture() {
+  if (renderer_ == nullptr) return;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kFrameWidth, kFrameHeight);
@@ -387,13 +420,23 @@ bool SdlFrontend::paste_key(const SDL_KeyboardEvent& key) {
   const bool shift_insert = k.scancode == SDL_SCANCODE_INSERT && (k.mod & KMOD_SHIFT) != 0;
   if (!ctrl_v && !shift_insert) return false;
   swallowed_key_ = k.scancode;
-  if (key.repeat == 0 && SDL_HasClipboardText() == SDL_TRUE) {
-    char* const text = SDL_GetClipboardText();
-    if (text != nullptr) {
-      desktop_.paste(text);
-      SDL_free(text);
+  if (key.repeat != 0) return true;
+  // On X the clipboard is read here: SDL reads a large text, which comes
+  // in pieces, as none, and leaves its owner waiting for the rest. Only
+  // its start is needed (a UTF-8 character has at most 4 bytes). SDL
+  // answers the request itself when the window owns the clipboard.
+  std::optional<std::string> text;
+  const char* const driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::string_view(driver) == "x11") {
+    text = read_x11_clipboard_start(4 * frontends::kMaxPastedCharacters, [] { SDL_PumpEvents(); });
+  }
+  if (!text && SDL_HasClipboardText() == SDL_TRUE) {
+    if (char* const sdl_text = SDL_GetClipboardText(); sdl_text != nullptr) {
+      text = sdl_text;
+      SDL_free(sdl_text);
     }
   }
+  if (text && !text->empty()) desktop_.paste(*text);
   return true;
 }
 
@@ -565,6 +608,11 @@ void SdlFrontend::take_screenshot_if_due(PollKind kind) {
   show_title_for_a_while(screenshot_title(*names));
 }
 
+void SdlFrontend::recording_stopped(const std::string& why) {
+  if (window_ == nullptr) return;
+  show_title_for_a_while(recording_stopped_title(why));
+}
+
 void SdlFrontend::show_title_for_a_while(const TitleNote& note) {
   SDL_SetWindowTitle(window_, note.text.c_str());
   if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
@@ -600,7 +648,11 @@ void SdlFrontend::lay_out() {
   int out_h = 0;
   int win_w = 0;
   int win_h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) {
+  SDL_Surface* const surface = use_surface_ ? SDL_GetWindowSurface(window_) : nullptr;
+  if (surface != nullptr) {
+    out_w = surface->w;
+    out_h = surface->h;
+  } else if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) {
     SDL_GetWindowSize(window_, &out_w, &out_h);
   }
   SDL_GetWindowSize(window_, &win_w, &win_h);
@@ -655,14 +707,24 @@ void SdlFrontend::present(bool recompose) {
   if (recompose) {
     keep_shown_state();
     frontends::compose_picture(machine(), picture_);
-    SDL_UpdateTexture(texture_, nullptr, picture_.data(), kFrameWidth * 4);
+    if (!use_surface_) SDL_UpdateTexture(texture_, nullptr, picture_.data(), kFrameWidth * 4);
     recompose_ = false;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect dst{frame_rect_.x, frame_rect_.y, frame_rect_.w, frame_rect_.h};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  if (use_surface_) {
+    // What the window system may have lost (an expose, a resize) is drawn
+    // whole; otherwise only what changed since the last present.
+    if (redraw_) {
+      surface_.present_whole(window_, frame_rect_, picture_);
+    } else {
+      surface_.present_changes(window_, frame_rect_, picture_);
+    }
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect dst{frame_rect_.x, frame_rect_.y, frame_rect_.w, frame_rect_.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+  }
   const Clock::time_point presented_at = Clock::now();
   pacing_.presented(presented_at);
   redraw_ = false;

@@ -8,7 +8,10 @@
 // nothing new sleeps, as pacing.h says, until the next event when nothing
 // else is due. The window's picture is presented only when the frame or the
 // pointer changed since the last present: at once when the program waits
-// after a key or a button, at most once per display frame otherwise.
+// after a key or a button, at most once per display frame otherwise. Where
+// the frame is scaled in software (X11, and SDL's dummy and offscreen
+// drivers), the window's own surface keeps the picture and a present draws
+// and sends only the rectangles that changed (window_surface.h).
 //
 // The window's title tells of the picture (picture_status.h): its name,
 // size, format, painting colour and whether it is unsaved, read from the
@@ -32,6 +35,7 @@
 #include "frontends/common/session_steps.h"
 #include "frontends/sdl/pacing.h"
 #include "frontends/sdl/session_store.h"
+#include "frontends/sdl/window_surface.h"
 #include "frontends/sdl/window_title.h"
 #include "platform/file_news.h"
 #include "platform/frontend.h"
@@ -68,6 +72,9 @@ class SdlFrontend final : public Frontend, public FileWatcher {
 
   // Tells `recorder` (which watches the machine's reads) of each screenshot.
   void record_with(frontends::SessionRecorder* recorder) { recorder_ = recorder; }
+  // The recording could not be written and stopped: the title says so for
+  // a moment, as for a screenshot.
+  void recording_stopped(const std::string& why);
 
   // The session's steps: Ctrl+Z asks them to undo, Ctrl+Y and Ctrl+Shift+Z
   // to redo (the keys never reach the program), and closing the window
@@ -156,6 +163,10 @@ class SdlFrontend final : public Frontend, public FileWatcher {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  // Where the frame is scaled in software, the window's own surface instead
+  // of a renderer: a present sends only what changed.
+  bool use_surface_ = false;
+  WindowSurface surface_;
 
   // Where the frame sits, in renderer output pixels, and the ratio of
   // output pixels to window coordinates (they differ on high-density screens).

@@ -5,17 +5,21 @@
 #include <SDL.h>
 #include <langinfo.h>
 
+#include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "frontends/common/session_steps.h"
-#include "frontends/common/typed_file_name.h"
 #include "frontends/common/version.h"
 #include "frontends/program/editor_process.h"
+#include "frontends/sdl/picture_opening.h"
 #include "frontends/sdl/sdl_frontend.h"
 #include "frontends/sdl/session_file.h"
 #include "frontends/sdl/window_help.h"
@@ -57,7 +61,9 @@ bool parse_scale(std::string_view text, int& scale) {
 struct Options {
   pc::window::WindowOptions window;
   std::string record;  // --record FILE
-  std::string file;    // the picture named after the options (empty if none)
+  // The picture named after the options, if one is; an empty name is a
+  // name, which names no file.
+  std::optional<std::string> file;
 };
 
 // The value of an option given as "--name VALUE" or "--name=VALUE".
@@ -71,13 +77,13 @@ std::string_view option_value(int argc, char** argv, int& i, std::string_view na
 Options parse_options(int argc, char** argv) {
   Options all;
   pc::window::WindowOptions& options = all.window;
-  std::string& file = all.file;
+  std::optional<std::string>& file = all.file;
   options.process_start = kProcessStart;
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (options_end || arg == "-" || !arg.starts_with("-")) {
-      if (!file.empty()) usage_error("more than one file given ('" + std::string(arg) + "')");
+      if (file) usage_error("more than one file given ('" + std::string(arg) + "')");
       file = arg;
     } else if (arg == "--") {
       options_end = true;
@@ -150,26 +156,41 @@ void take_utf8_characters() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A recording or a picture written into a pipe whose reader has gone
+  // fails (EPIPE) and is told; it never ends the editor.
+  std::signal(SIGPIPE, SIG_IGN);
   const Options all = parse_options(argc, argv);
   const pc::window::WindowOptions& options = all.window;
-  const std::string& file = all.file;
-  // The picture is opened by typing its name, once the editor runs: a name
-  // that cannot be typed, or no such picture, ends here, before any window.
+  const std::optional<std::string>& file = all.file;
+  // The picture is opened by typing its name, once the editor runs, from
+  // its own folder as the working folder; one that the editor does not
+  // read is converted first. No such picture, one refused, or a name that
+  // cannot be typed ends here, before any window.
   std::string typed_file;
-  if (!file.empty()) {
-    std::string why;
-    const auto typed = frontends::typed_picture_name(file, why);
+  std::string load_path;
+  if (file) {
+    // An empty name is no file's, as the system says of it.
+    std::string why = std::strerror(ENOENT);
+    const auto picture = file->empty() ? std::nullopt : pc::window::prepare_picture(*file, why);
+    const auto typed = picture ? pc::window::enter_picture_folder(*picture, why) : std::nullopt;
     if (!typed) {
-      std::fprintf(stderr, "paint13: cannot open %s: %s\n", file.c_str(), why.c_str());
+      std::fprintf(stderr, "paint13: cannot open %s: %s\n", file->c_str(), why.c_str());
       return 2;
     }
     typed_file = *typed;
+    load_path = picture->load_path.string();
   }
   // Opened first: a file that cannot be written is said before any window.
   std::unique_ptr<frontends::SessionRecorder> recorder;
+  // The window, once it is open, to be told when the recording stops.
+  pc::window::SdlFrontend* recording_window = nullptr;
   if (!all.record.empty()) {
     std::string error;
-    recorder = pc::window::record_session_to(all.record, error);
+    recorder = pc::window::record_session_to(all.record, error,
+                                             [&recording_window](const std::string& why) {
+                                               if (recording_window != nullptr)
+                                                 recording_window->recording_stopped(why);
+                                             });
     if (!recorder) {
       std::fprintf(stderr, "paint13: cannot record into %s: %s\n", all.record.c_str(),
                    error.c_str());
@@ -214,7 +235,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   pc::window::set_window_icon(the_window->sdl_window());
-  if (!file.empty()) the_window->desktop().open_at_start(file, typed_file);
+  if (file) the_window->desktop().open_at_start(load_path, typed_file);
   // The session's steps stand between the machine and the window: undo and
   // redo run the editor again from its start. Never destroyed either.
   auto* const steps = new frontends::SessionSteps(*the_window, frontends::editor_process());
@@ -238,6 +259,7 @@ int main(int argc, char** argv) {
   if (recorder) {
     steps->set_watcher(recorder.get());
     the_window->record_with(recorder.get());
+    recording_window = the_window;
     frontends::SessionRecorder* const r = recorder.get();
     steps->on_rewind = [r](frontends::Rewind rewind, pc::PollKind kind) {
       r->line_now(kind, rewind == frontends::Rewind::Undo ? "undo" : "redo");

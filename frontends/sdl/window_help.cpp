@@ -36,7 +36,9 @@ constexpr OptionText kOptions[] = {
                "a screenshot becomes a *shot now* line.\n"
                "*paint13-script* <FILE> run in an empty folder replays the session\n"
                "exactly: the same screens, saved files and screenshots.\n"
-               "A session that is killed still replays up to its last input.",
+               "A session that is killed still replays up to its last input.\n"
+               "A recording that cannot be written stops, and the window's title says so\n"
+               "for a while; the editor goes on.",
      .argument_completes = {Completion::Kind::kFiles}},
     {.short_name = "-h",
      .long_name = "--help",
@@ -60,8 +62,13 @@ constexpr frontends::ProgramTexts kWindowTexts = {
     .about =
         "Paint small 256-colour pixel pictures with the mouse, in a window: an\n"
         "editor made for a DOS PC in VGA mode 13h (320 x 200, 256 colours), running\n"
-        "on an emulated PC of its own. With FILE, a PIC or BMP picture, it starts\n"
-        "by loading that file, as if its name had been typed after L.\n",
+        "on an emulated PC of its own. With FILE, it starts by loading that picture,\n"
+        "as if its name had been typed after L, from the picture's folder, which\n"
+        "becomes the working folder. A PIC or an 8-bit BMP is loaded as it is; any\n"
+        "other picture (PNG, GIF, JPEG, WebP, TGA, PBM, PGM, PPM, PAM, other BMPs)\n"
+        "first becomes an 8-bit BMP in the screen's colours, kept in\n"
+        "$XDG_RUNTIME_DIR/paint13 (or a private temporary folder). A file dropped on\n"
+        "the window is opened the same way.\n",
     .options = kOptions,
     .options_column = 20,
     .rest =
@@ -124,7 +131,8 @@ constexpr frontends::ProgramTexts kWindowTexts = {
         "  0  the editor ended (E, Esc, Exit, or the window closed)\n"
         "  1  a new or loaded picture too big for memory (\"Sorry, not enough memory\n"
         "     to make W * H image\"), or no display to open the window on\n"
-        "  2  usage error: an unknown option, a bad value, a FILE that cannot be opened\n",
+        "  2  usage error: an unknown option, a bad value, a FILE that cannot be opened\n"
+        "     (no picture, damaged, or larger than a canvas: 16383 x 32767)\n",
     .operand = {Completion::Kind::kFiles, "@(pic|bmp)"},
 };
 

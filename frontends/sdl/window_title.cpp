@@ -9,6 +9,7 @@ namespace {
 
 constexpr unsigned kScreenshotNoteMs = 2000;
 constexpr unsigned kRestoredNoteMs = 4000;
+constexpr unsigned kDesktopNoteMs = 5000;
 
 // "paint13 — " and what the title says.
 std::string titled(std::string_view what) {
@@ -68,6 +69,12 @@ CloseQuestion close_question() {
       "Close without saving",
       "Go back to the picture",
   };
+}
+
+TitleNote desktop_title(const std::string& what) { return {titled(what), kDesktopNoteMs}; }
+
+TitleNote recording_stopped_title(const std::string& why) {
+  return {titled("recording stopped (" + why + ")"), kScreenshotNoteMs};
 }
 
 }  // namespace pc::window

@@ -2,7 +2,8 @@
 // until the editor has a canvas, then the picture's status
 // (frontends/common/picture_status.h); and the notes it shows for a
 // while before the status comes back (a file saved or loaded, a
-// screenshot written or not), each with how long it stays. A new kind of
+// screenshot written or not, a dropped file not opened), each with how
+// long it stays. A new kind of
 // note is one more function here.
 #pragma once
 
@@ -35,6 +36,11 @@ TitleNote file_title(const FileNews& news, unsigned ms);
 TitleNote screenshot_title(const frontends::ScreenshotNames& names);
 // "paint13 — no screenshot (why)".
 TitleNote no_screenshot_title(const std::string& why);
+// "paint13 — photo.png is not opened: why": a file from the desktop that
+// does nothing, for five seconds (long enough to read a reason).
+TitleNote desktop_title(const std::string& what);
+// "paint13 — recording stopped (why)": --record could not write a line.
+TitleNote recording_stopped_title(const std::string& why);
 
 // Undo, redo and recovery.
 // The editor ended with its picture unsaved; the window waits.

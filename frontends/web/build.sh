@@ -1,18 +1,19 @@
 #!/bin/sh
 # Builds the web page: the editor compiled to WebAssembly with Debian's
 # Emscripten, into BUILD_DIR/web (BUILD_DIR defaults to build-web).
-# Installs emscripten with apt-get (through sudo when not root) if em++ is
-# missing. Usage: frontends/web/build.sh [BUILD_DIR]
+# Installs emscripten and brotli with apt-get (through sudo when not root)
+# if em++ or brotli is missing. Usage: frontends/web/build.sh [BUILD_DIR]
 set -eu
 src=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-"$src/build-web"}
 
-if ! command -v em++ >/dev/null 2>&1; then
+# (brotli writes the page's Brotli copies.)
+if ! command -v em++ >/dev/null 2>&1 || ! command -v brotli >/dev/null 2>&1; then
   if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
-  echo "frontends/web/build.sh: installing emscripten" >&2
+  echo "frontends/web/build.sh: installing emscripten and brotli" >&2
   export DEBIAN_FRONTEND=noninteractive
   $as_root apt-get update -qq || true
-  $as_root apt-get install -y -qq --no-install-recommends emscripten
+  $as_root apt-get install -y -qq --no-install-recommends emscripten brotli
 fi
 
 # Emscripten's JavaScript optimizer finds its modules (acorn) there.

@@ -542,18 +542,29 @@
   function fileItem(f) {
     var item = element('li');
     var link = element('a', '', f.name);
-    var url = URL.createObjectURL(
-      new Blob([Module.paint13Files.read(f.name)], { type: 'application/octet-stream' }),
-    );
+    var bytes = Module.paint13Files.read(f.name);
+    var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     downloadUrls.push(url);
     link.href = url;
     link.download = f.name;
     link.title = 'Download ' + f.name;
     item.appendChild(link);
-    item.appendChild(element('span', 'size', f.size + ' bytes'));
+    var size = element('span', 'size', f.size + ' bytes');
+    item.appendChild(size);
+    window.paint13Pictures.decorate(item, f.name, bytes, size);
     if (!typeable(f.name)) {
       item.appendChild(
         element('span', 'note', '(its name cannot be typed in the editor: rename it to load it)'),
+      );
+    }
+    if (Module.paint13Files.notKept[f.name]) {
+      item.classList.add('not-kept');
+      item.appendChild(
+        element(
+          'span',
+          'note',
+          '(not kept: this browser refused to store it; download it to keep it)',
+        ),
       );
     }
     var remove = element('button', 'delete', 'Delete');
@@ -600,6 +611,11 @@
     downloadUrls = [];
     fileList.textContent = '';
     var files = Module.paint13Files.list();
+    window.paint13Pictures.listing(
+      files.map(function (f) {
+        return f.name;
+      }),
+    );
     if (files.length === 0) fileList.appendChild(element('li', '', 'none yet (S saves one)'));
     files.forEach(function (f) {
       fileList.appendChild(fileItem(f));
@@ -617,22 +633,31 @@
         say('"' + file.name + '" cannot be loaded by that name; rename it first.');
         return;
       }
-      file.arrayBuffer().then(
-        function (buffer) {
-          Module.paint13Files.write(file.name, new Uint8Array(buffer));
-          say(
-            typeable(file.name)
-              ? 'Added ' + file.name + ': L and its name load it.'
-              : 'Added ' +
-                  file.name +
-                  ', but its name cannot be typed in the editor: ' +
-                  'rename it and add it again to load it.',
-          );
-        },
-        function (err) {
-          say('Cannot read ' + file.name + ': ' + err);
-        },
-      );
+      // A picture the editor does not read is kept as its BMP copy.
+      window.paint13Pictures
+        .prepare(file, function (name) {
+          return Module.paint13Files.list().some(function (f) {
+            return f.name === name;
+          });
+        })
+        .then(
+          function (kept) {
+            Module.paint13Files.write(kept.name, kept.bytes);
+            var added = kept.converted
+              ? 'Added ' + file.name + ' as ' + kept.name + ", in the screen's colours"
+              : 'Added ' + file.name;
+            say(
+              typeable(kept.name)
+                ? added + ': L and ' + kept.name + ' load it.'
+                : added +
+                    ', but its name cannot be typed in the editor: ' +
+                    'rename it and add it again to load it.',
+            );
+          },
+          function (err) {
+            say('Cannot add ' + file.name + ': ' + (err && err.message ? err.message : err) + '.');
+          },
+        );
     });
   }
 
@@ -786,10 +811,23 @@
     },
     onFilesChanged: function () {
       if (ready) listFiles();
+      var refused = Module.paint13Files.newlyNotKept;
+      if (refused.length > 0) {
+        say(
+          'This browser refused to store ' +
+            refused.join(', ') +
+            ' (' +
+            Module.paint13Files.notKept[refused[0]] +
+            '): it is gone when the page is closed. Download it to keep it.',
+        );
+      }
     },
+    // Each picture's image data is compressed here (page_pictures.js).
     onScreenshot: function (files) {
       files.forEach(function (f) {
-        download(f.name, f.bytes, 'image/png');
+        window.paint13Pictures.png(f.head, f.scanlines).then(function (png) {
+          download(f.name, png, 'image/png');
+        });
       });
       say(
         'Screenshot: ' +

@@ -13,15 +13,5 @@ case $port in
 esac
 "$src/frontends/web/build.sh" "$out"
 echo "frontends/web/serve.sh: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-cd "$out/web"
-# The types the page needs whatever the system's table says: WebAssembly
-# compiles as it arrives only when served as application/wasm.
-exec python3 -c '
-import http.server, sys
-class Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript",
-                      ".webmanifest": "application/manifest+json", ".png": "image/png",
-                      ".html": "text/html"}
-http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), Handler).serve_forever()
-' "$port"
+# Brotli or gzip copies to the browsers that take them (page_server.py).
+exec python3 "$src/frontends/web/page_server.py" "$out/web" "$port"

@@ -10,7 +10,7 @@
 #include "editor/editor_view.h"
 #include "frontends/common/screen_image.h"
 #include "frontends/common/screenshot_names.h"
-#include "frontends/web/stored_png.h"
+#include "frontends/web/page_png.h"
 #include "frontends/web/web_keys.h"
 #include "platform/code_page_437.h"
 #include "platform/console.h"
@@ -28,9 +28,11 @@ void paint13_page_wait_frame(int idle);
 void paint13_page_input();
 // The working folder changed: the page copies it to IndexedDB and lists it anew.
 void paint13_page_files_changed();
-// A screenshot: two PNG files, each a name and its bytes, for the page to offer.
-void paint13_page_screenshot(const char* frame_name, const std::uint8_t* frame, int frame_size,
-                             const char* big_name, const std::uint8_t* big, int big_size);
+// One PNG file of a screenshot, for the page to compress and offer: its
+// name, the chunks before its image data and its scanlines; `last` after
+// the last file of the screenshot.
+void paint13_page_screenshot(const char* name, const std::uint8_t* head, int head_size,
+                             const std::uint8_t* scanlines, int scanlines_size, int last);
 // A prompt of the editor opened (1) or closed (0).
 void paint13_page_prompt(int open);
 // The editor has ended with `status`, `console` (UTF-8) on its text screen.
@@ -277,13 +279,15 @@ void WebFrontend::take_screenshot_if_due(PollKind kind) {
   const frontends::ScreenshotNames names =
       frontends::screenshot_names((screenshots_ - 1) % frontends::kMaxScreenshotNumber + 1);
   const Machine& m = machine();
-  const std::vector<std::uint8_t> frame =
-      encode_stored_png(frontends::screen_image(m, frontends::Shape::Frame));
-  const std::vector<std::uint8_t> big =
-      encode_stored_png(frontends::screen_image(m, frontends::Shape::FourByThree));
   recorder_.screenshot(kind, names.frame, names.four_by_three);
-  paint13_page_screenshot(names.frame.c_str(), frame.data(), static_cast<int>(frame.size()),
-                          names.four_by_three.c_str(), big.data(), static_cast<int>(big.size()));
+  const auto hand_over = [](const std::string& name, const PngParts& png, bool last) {
+    paint13_page_screenshot(name.c_str(), png.head.data(), static_cast<int>(png.head.size()),
+                            png.scanlines.data(), static_cast<int>(png.scanlines.size()),
+                            last ? 1 : 0);
+  };
+  hand_over(names.frame, png_parts(frontends::screen_image(m, frontends::Shape::Frame)), false);
+  hand_over(names.four_by_three,
+            png_parts(frontends::screen_image(m, frontends::Shape::FourByThree)), true);
 }
 
 // --- Presenting -----------------------------------------------------------

@@ -64,13 +64,18 @@ mergeInto(LibraryManager.library, {
     Module.paint13Files.sync();
   },
 
-  // Hands the page the two PNG files of a screenshot (Module.onScreenshot
-  // gets [{name, bytes}, ...]).
-  paint13_page_screenshot: function (frameName, frame, frameSize, bigName, big, bigSize) {
-    var files = [
-      { name: UTF8ToString(frameName), bytes: HEAPU8.slice(frame, frame + frameSize) },
-      { name: UTF8ToString(bigName), bytes: HEAPU8.slice(big, big + bigSize) },
-    ];
+  // Hands the page the PNG files of a screenshot, one call each: Module.onScreenshot
+  // gets [{name, head, scanlines}, ...] (page_png.h: the page compresses the
+  // scanlines and puts the image data after the head).
+  paint13_page_screenshot: function (name, head, headSize, scanlines, scanlinesSize, last) {
+    var files = Module.paint13Screenshot || (Module.paint13Screenshot = []);
+    files.push({
+      name: UTF8ToString(name),
+      head: HEAPU8.slice(head, head + headSize),
+      scanlines: HEAPU8.slice(scanlines, scanlines + scanlinesSize),
+    });
+    if (!last) return;
+    Module.paint13Screenshot = null;
     if (Module['onScreenshot']) Module['onScreenshot'](files);
   },
 

@@ -12,6 +12,7 @@
 #include "editor/editor_main.h"
 #include "frontends/web/web_frontend.h"
 #include "platform/code_page_437.h"
+#include "platform/dos_file_names.h"
 #include "platform/dos_services.h"
 #include "platform/frontend.h"
 
@@ -134,6 +135,9 @@ int main() {
   // Emscripten starts with a umask of 0777, which would leave a saved
   // picture unreadable (mode 0); files here are made as a shell would make them.
   ::umask(022);
+  // The page keeps only its folder: a name that leaves it is no file, so
+  // its save fails with the program's own message and Load finds nothing.
+  pc::confine_file_names(true);
   the_page = &page_front_end();
   the_page->start();
   pc::set_frontend(the_page);

@@ -3,6 +3,7 @@
 // name): its files are loaded from there while the WebAssembly is being
 // instantiated, before main runs, and copied back whenever the front end
 // sees the folder change (after a save) or the page adds or deletes a file.
+// A file the storage refuses is marked (notKept) for the page to show.
 // Module.onFilesChanged(), when the page sets it, is called once the
 // folder is loaded and after each copy. Module.paint13Storage, when the
 // page sets it, is a promise of what the page found of the database while
@@ -11,6 +12,12 @@ Module.paint13Files = {
   folder: '/paint13',
   syncing: false,
   again: false,
+  // The files the browser's storage refused (its quota, say), by name,
+  // each with the reason: they are in the folder now, and gone at the
+  // next visit. A later copy that the storage takes clears the mark.
+  notKept: {},
+  // The names that the last copy found refused and were not so before.
+  newlyNotKept: [],
 
   // Copies the folder to IndexedDB; a copy asked for while one runs
   // follows it.
@@ -21,15 +28,89 @@ Module.paint13Files = {
       return;
     }
     files.syncing = true;
-    FS.syncfs(false, function (err) {
+    files.keep(function (err, refused) {
       files.syncing = false;
       if (err) console.warn('paint13: cannot keep the pictures in this browser: ' + err);
+      files.newlyNotKept = Object.keys(refused).filter(function (name) {
+        return !files.notKept[name];
+      });
+      files.notKept = refused;
       if (files.again) {
         files.again = false;
         files.sync();
         return;
       }
       files.changed();
+    });
+  },
+
+  // Copies to IndexedDB what changed in the folder since the last copy,
+  // each file in a transaction of its own, so that one the storage refuses
+  // leaves the others kept; done(err, refused) with the refused files by
+  // name (err when the copy could not be made at all).
+  keep: function (done) {
+    var folder = Module.paint13Files.folder;
+    var mount = FS.lookupPath(folder).node.mount;
+    IDBFS.getLocalSet(mount, function (err, local) {
+      if (err) return done(err, {});
+      IDBFS.getRemoteSet(mount, function (err, remote) {
+        if (err || !remote) return done(err || new Error('no database'), {});
+        var changes = [];
+        Object.keys(local.entries).forEach(function (path) {
+          var there = remote.entries[path];
+          var here = local.entries[path];
+          if (!there || there.timestamp.getTime() !== here.timestamp.getTime()) {
+            changes.push({ path: path, put: true });
+          }
+        });
+        Object.keys(remote.entries).forEach(function (path) {
+          if (!local.entries[path]) changes.push({ path: path, put: false });
+        });
+        var refused = {};
+        var left = changes.length;
+        if (left === 0) return done(null, refused);
+        function finished(change, error) {
+          if (error && change.put) {
+            refused[change.path.slice(folder.length + 1)] = String(error.message || error);
+          }
+          if (--left === 0) done(null, refused);
+        }
+        changes.forEach(function (change) {
+          var transaction;
+          try {
+            transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+          } catch (e) {
+            finished(change, e);
+            return;
+          }
+          // A request that fails aborts its transaction, with the reason.
+          transaction.oncomplete = function () {
+            finished(change, null);
+          };
+          var failure = null;
+          transaction.onabort = function () {
+            finished(change, transaction.error || failure || new Error('not stored'));
+          };
+          var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+          try {
+            if (!change.put) {
+              store.delete(change.path);
+              return;
+            }
+            IDBFS.loadLocalEntry(change.path, function (err, entry) {
+              if (err) throw err;
+              store.put(entry, change.path);
+            });
+          } catch (e) {
+            failure = e;
+            try {
+              transaction.abort();
+            } catch (ignored) {
+              finished(change, e);
+            }
+          }
+        });
+      });
     });
   },
 

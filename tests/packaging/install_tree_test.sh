@@ -27,18 +27,20 @@ if ! cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
 fi
 rm -f "$prefix.log"
 
-programs=(paint13-script)
+programs=(paint13-script paint13-convert)
 [[ $with_window == ON ]] && programs+=(paint13)
 
 expected=(
   "share/applications/$app_id.desktop"
   "share/mime/packages/paint13.xml"
+  "share/thumbnailers/paint13.thumbnailer"
   "share/metainfo/$app_id.metainfo.xml"
   "share/doc/paint13/copyright"
   "share/doc/paint13/changelog.gz"
 )
 for size in 16 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+  expected+=("share/icons/hicolor/${size}x${size}/mimetypes/image-x-paint13-pic.png")
 done
 # Each program with its manual page and its bash completion.
 for program in "${programs[@]}"; do
@@ -100,8 +102,19 @@ fi
 desktop=$prefix/share/applications/$app_id.desktop
 if [[ -s $desktop ]]; then
   for line in "Exec=paint13 %f" "Icon=$app_id" "Type=Application" \
-    "Categories=Graphics;2DGraphics;RasterGraphics;" "MimeType=image/bmp;image/x-paint13-pic;"; do
+    "Categories=Graphics;2DGraphics;RasterGraphics;"; do
     grep -qxF -- "$line" "$desktop" || fail "the desktop entry lacks the line '$line'"
+  done
+fi
+
+# It opens every picture type the programs read: PIC and BMP, and those
+# with colours of their own.
+if [[ -s $desktop ]]; then
+  mime_line=$(sed -n 's/^MimeType=//p' "$desktop")
+  for type in image/x-paint13-pic image/bmp image/png image/gif image/jpeg image/webp image/x-tga \
+    image/x-portable-bitmap image/x-portable-graymap image/x-portable-pixmap \
+    image/x-portable-anymap image/x-portable-arbitrarymap; do
+    [[ ";$mime_line" == *";$type;"* ]] || fail "the desktop entry's MimeType lacks $type"
   done
 fi
 

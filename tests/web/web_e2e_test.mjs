@@ -166,6 +166,21 @@ function pictureDifference(s, cells, gap) {
   return '';
 }
 
+// Where the canvas's squares and its picture at real size differ from
+// `cells` ('' where they do not), whatever lies past them.
+function cellsDifference(s, cells) {
+  for (let cy = 0; cy < cells.length; cy++) {
+    for (let cx = 0; cx < cells[cy].length; cx++) {
+      if (
+        !squareIs(s, cx, cy, cells[cy][cx]) ||
+        !same(s.at(PREVIEW_X + cx, PREVIEW_Y + cy), cells[cy][cx])
+      )
+        return `cell (${cx}, ${cy}) is ${show(s.at(CELL * cx + 1, CELL * cy + 1))}, not ${show(cells[cy][cx])}`;
+    }
+  }
+  return '';
+}
+
 // Waits until the canvas shows the picture; '' then, else where it differs.
 async function waitForPicture(page, cells, gap) {
   if (await waitForScreen(page, (sc) => showsPicture(sc, cells, gap))) return '';
@@ -258,13 +273,16 @@ async function openPage(page, url) {
 }
 
 async function listedFiles(page) {
-  return page.$$eval('#file-list a', (links) => links.map((a) => a.textContent));
+  return page.$$eval('#file-list a:not(.png)', (links) => links.map((a) => a.textContent));
 }
 
 async function waitForListed(page, name) {
   try {
     await page.waitForFunction(
-      (n) => Array.from(document.querySelectorAll('#file-list a')).some((a) => a.textContent === n),
+      (n) =>
+        Array.from(document.querySelectorAll('#file-list a:not(.png)')).some(
+          (a) => a.textContent === n,
+        ),
       name,
       { timeout: WAIT_MS },
     );
@@ -1277,7 +1295,7 @@ const desktopSteps = [
     'the page asks for nothing else',
     async ({ context, served }) => {
       const own =
-        /^\/(index\.html|paint13_page\.js|paint13\.js|paint13\.wasm|manifest\.webmanifest|service_worker\.js|icon-(maskable-)?(192|512)\.png)$/;
+        /^\/(index\.html|paint13_page\.js|page_pictures\.js|paint13\.js|paint13\.wasm|manifest\.webmanifest|service_worker\.js|icon-(maskable-)?(192|512)\.png)$/;
       const outside = served.log.map((r) => r.name).filter((n) => !own.test(n));
       await check(
         outside.length === 0,
@@ -2156,11 +2174,15 @@ async function endMessageSession(browser, url) {
   const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
   const page = await newPage(context);
   await openPage(page, url);
-  await page.setInputFiles('#add-file', {
-    name: 'wide.bmp',
-    mimeType: 'image/bmp',
-    buffer: bmpBytes(32767),
-  });
+  // Put into the folder as a save would leave it: the file bar refuses a
+  // picture wider than a canvas (web.pictures), as the window's desktop
+  // opening does; the editor's own Load still meets it.
+  await page.evaluate(
+    (bytes) => {
+      Module.paint13Files.write('wide.bmp', new Uint8Array(bytes));
+    },
+    Array.from(bmpBytes(32767)),
+  );
   await check(
     await waitForListed(page, 'wide.bmp'),
     `a BMP 32767 x 1 (${bmpBytes(32767).length} bytes) is listed`,
@@ -2333,6 +2355,160 @@ async function offlineSession(browser, url) {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
+// The prompt box's message row (y 132-139, inside the box's x 60-258)
+// holds ink: a message of ErrorMsg is on the screen. The field's text is
+// at y 95, so a prompt alone leaves the row the box's colour.
+function showsMessage(s) {
+  const box = s.at(62, 140);
+  const boxShown = same(box, s.at(250, 60)) && same(box, s.at(62, 52)) && !same(box, s.at(59, 100));
+  if (!boxShown) return false;
+  for (let y = 132; y < 140; y++) {
+    for (let x = 60; x <= 258; x++) {
+      if (!same(s.at(x, y), box)) return true;
+    }
+  }
+  return false;
+}
+
+// Waits until the file list marks exactly `names` as not kept.
+async function waitForNotKept(page, names) {
+  try {
+    await page.waitForFunction(
+      (wanted) =>
+        Array.from(document.querySelectorAll('#file-list li.not-kept a:not(.png)'))
+          .map((a) => a.textContent)
+          .join('/') === wanted.join('/'),
+      names,
+      { timeout: WAIT_MS },
+    );
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Names that leave the page's folder, a file its storage refuses, and a
+// name pasted from a line of 10 MB.
+async function filesSession(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  // The browser's storage refuses what passes a quota: in this context a
+  // file of the folder larger than window.paint13TestQuota bytes, as the
+  // storage does (a QuotaExceededError). Chromium's own quota cannot be
+  // set that low here (the protocol's override does not reach it).
+  await context.addInitScript(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      const limit = window.paint13TestQuota;
+      const contents = value && value.contents;
+      if (limit !== undefined && contents && contents.length > limit) {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      }
+      return put.call(this, value, key);
+    };
+  });
+  const page = await newPage(context);
+  await openPage(page, url);
+  await park(page);
+  const outside = () =>
+    page.evaluate(() =>
+      ['/up.pic', '/bs.pic', '/abs.pic', '/paint13/bs.pic'].filter((p) => FS.analyzePath(p).exists),
+    );
+  // Saves under names that leave the folder: the save's failure message,
+  // nothing written anywhere; a name inside it saves as ever.
+  for (const [name, leaves] of [
+    ['../up.pic', true],
+    ['\\..\\bs.pic', true],
+    ['/abs.pic', true],
+    ['in.pic', false],
+  ]) {
+    await page.keyboard.press('s');
+    await typeLine(page, name);
+    if (leaves) {
+      await check(
+        await waitForScreen(page, showsMessage),
+        `Save as ${name} shows the save's failure message`,
+      );
+      await page.keyboard.press('x'); // dismisses it; the editor ignores x
+      await settle(page);
+      await check(
+        (await listedFiles(page)).length === 0,
+        `nothing is listed after Save as ${name} (${await listedFiles(page)})`,
+      );
+    } else {
+      await check(await waitForListed(page, name), `Save as ${name} saves and lists it`);
+      await check(!showsMessage(await screen(page)), 'with no message');
+    }
+  }
+  await check((await outside()).length === 0, `no file outside the folder (${await outside()})`);
+  // Load does not find a file outside the folder, even one that is there.
+  await page.evaluate(() => FS.writeFile('/up.pic', '1\r\n1\r\n0  \r\n'));
+  const before = await screen(page);
+  await page.keyboard.press('l');
+  await typeLine(page, '../up.pic');
+  await check(await waitForScreen(page, showsMessage), 'Load of ../up.pic says it is not found');
+  await page.keyboard.press('x');
+  await park(page);
+  await check(
+    await waitForScreen(page, (sc) => same(sc.at(1, 1), before.at(1, 1)) && !showsMessage(sc)),
+    'and the canvas stays',
+  );
+
+  // The storage refuses a file of more than 20,000 bytes: a small picture
+  // is kept, a BMP of 200 x 200 (41,078 bytes) is not, and the page says
+  // so and marks it in the list.
+  await page.evaluate(() => {
+    window.paint13TestQuota = 20000;
+  });
+  await newCanvas(page, 2, 2, before.at(1, 1), before.at(3, 3));
+  await page.keyboard.press('s');
+  await typeLine(page, 'small.pic');
+  await check(await waitForStored(page, 'small.pic', true), 'a small picture is kept');
+  await newCanvas(page, 200, 200, before.at(1, 1), before.at(3, 3));
+  await page.keyboard.press('Tab');
+  await settle(page);
+  await page.keyboard.press('s');
+  await typeLine(page, 'big.bmp');
+  await check(await waitForListed(page, 'big.bmp'), 'the big picture is in the list');
+  await check(await waitForNotKept(page, ['big.bmp']), 'marked as not kept, and only it');
+  const said = await page.locator('#message').innerText();
+  await check(
+    said.includes('refused to store big.bmp') && said.includes('QuotaExceededError') === false,
+    `the page tells the user (${JSON.stringify(said)})`,
+  );
+  const stored = await storedPaths(page);
+  await check(
+    !stored.includes('/paint13/big.bmp') && stored.includes('/paint13/small.pic'),
+    `the storage holds small.pic and not big.bmp (${stored})`,
+  );
+  // Once the storage takes it, the next save keeps it and the mark goes.
+  await page.evaluate(() => {
+    window.paint13TestQuota = undefined;
+  });
+  await page.keyboard.press('s');
+  await typeLine(page, 'big.bmp');
+  await check(await waitForStored(page, 'big.bmp', true), 'saved again, it is kept');
+  await check(await waitForNotKept(page, []), 'and no file is marked');
+
+  // A pasted line of 10 MB types its first 255 characters, as a shorter
+  // line's: the name saved.
+  await page.keyboard.press('s');
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'q'.repeat(10 * 1024 * 1024) + '\nsecond line');
+    document.dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }),
+    );
+  });
+  await settle(page);
+  await page.keyboard.press('Enter');
+  await settle(page);
+  await check(
+    await waitForListed(page, 'q'.repeat(255)),
+    'a pasted line of 10 MB saves under its first 255 characters',
+  );
+  await context.close();
+}
+
 // --- The parts --------------------------------------------------------------
 
 // Each part is a list of named steps, run in order on what they share; a
@@ -2340,18 +2516,491 @@ async function offlineSession(browser, url) {
 // part (the steps after it depend on where it left the page).
 // A part of one step: a session with a page of its own.
 const alone = (step, session) => [[step, ({ browser, url }) => session(browser, url)]];
+// --- Pictures of every kind in the file bar -------------------------------
+
+// Each picture is made here by ImageMagick from pixels the test chooses;
+// what the editor should show is computed here from the colour rule: the
+// nearest colour of the screen's palette (the sum of the differences of
+// red, green and blue; the lowest index of equals), a pixel with alpha
+// below 128 colour 0. The palette is read from the screen's palette bar
+// (each 6-bit DAC level there widened to 8 bits, as v * 4 in the palette
+// the rule maps to).
+const PICTURE_W = 7;
+const PICTURE_H = 5;
+
+// The screen's palette, each entry [red, green, blue] as the rule uses it
+// (the level v of the DAC as v * 4), and as the screen shows it.
+function screenPalette(s) {
+  const shown = Array.from({ length: 256 }, (_, i) => s.at(...swatchAt(i)));
+  return { shown, rule: shown.map((c) => c.map((v) => (v >> 2) * 4)) };
+}
+
+function nearestIndex(rule, r, g, b) {
+  let best = 0;
+  let bestDistance = Infinity;
+  for (let k = 0; k < 256; k++) {
+    const [pr, pg, pb] = rule[k];
+    const d = Math.abs(r - pr) + Math.abs(g - pg) + Math.abs(b - pb);
+    if (d < bestDistance) {
+      best = k;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// The pixels the pictures are made of, RGBA row by row: colours spread
+// over the cube (an LCG), each palette's first colours exactly, and in the
+// last row one of the palette's colours, a clear pixel, one of alpha 127
+// and one of 128.
+function picturePixels() {
+  const px = Buffer.alloc(PICTURE_W * PICTURE_H * 4);
+  let seed = 12345;
+  const next = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return (seed >> 8) & 255;
+  };
+  for (let i = 0; i < PICTURE_W * PICTURE_H; i++) {
+    px[4 * i] = next();
+    px[4 * i + 1] = next();
+    px[4 * i + 2] = next();
+    px[4 * i + 3] = 255;
+  }
+  const last = (PICTURE_H - 1) * PICTURE_W;
+  px.set([84, 84, 84, 255], 4 * last); // the palette's colour 8 exactly
+  px[4 * (last + 1) + 3] = 0;
+  px.set([252, 0, 0, 127], 4 * (last + 2));
+  px.set([252, 0, 0, 128], 4 * (last + 3));
+  return px;
+}
+
+// ImageMagick: `args` on the raw RGBA pixels given, into `file`; and a
+// file decoded back into RGBA.
+function magick(pixels, w, h, args, file, format = '') {
+  execFileSync('convert', ['-size', `${w}x${h}`, '-depth', '8', 'rgba:-', ...args, format + file], {
+    input: pixels,
+  });
+  return fs.readFileSync(file);
+}
+function magickRgba(file) {
+  return execFileSync('convert', [file, '-depth', '8', 'rgba:-']);
+}
+
+// The cells the rule gives RGBA pixels, row by row.
+function ruleCells(rule, rgba, w, h) {
+  return Array.from({ length: h }, (_, y) =>
+    Array.from({ length: w }, (_, x) => {
+      const i = 4 * (y * w + x);
+      return rgba[i + 3] < 128 ? 0 : nearestIndex(rule, rgba[i], rgba[i + 1], rgba[i + 2]);
+    }),
+  );
+}
+
+// An indexed PNG's size, palette and pixels, read with Node's zlib.
+function readIndexedPng(png) {
+  if (!png || png.toString('latin1', 1, 4) !== 'PNG') return null;
+  const out = { w: png.readUInt32BE(16), h: png.readUInt32BE(20), type: png[25], idat: [] };
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    const data = png.subarray(at + 8, at + 8 + length);
+    if (type === 'PLTE')
+      out.palette = Array.from({ length: length / 3 }, (_, i) => [
+        ...data.subarray(3 * i, 3 * i + 3),
+      ]);
+    if (type === 'IDAT') out.idat.push(data);
+    at += 12 + length;
+  }
+  out.zlib = Buffer.concat(out.idat);
+  const raw = zlib.inflateSync(out.zlib);
+  out.filters = [];
+  out.rows = Array.from({ length: out.h }, (_, y) => {
+    out.filters.push(raw[y * (out.w + 1)]);
+    return [...raw.subarray(y * (out.w + 1) + 1, (y + 1) * (out.w + 1))];
+  });
+  out.raw = raw;
+  return out;
+}
+
+// A grey PNG of w x h pixels, made here (ImageMagick's limits stop short
+// of the widths to refuse): its chunks with their CRCs (zlib.crc32).
+function greyPng(w, h) {
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length, 0);
+    head.write(type, 4, 'latin1');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(Buffer.concat([head.subarray(4), data])) >>> 0, 0);
+    return Buffer.concat([head, data, crc]);
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w, 0);
+  ihdr.writeUInt32BE(h, 4);
+  ihdr.set([8, 0, 0, 0, 0], 8); // 8-bit grey
+  const raw = Buffer.alloc((w + 1) * h, 128);
+  for (let y = 0; y < h; y++) raw[y * (w + 1)] = 0; // no filter
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', ihdr),
+    chunk('IDAT', zlib.deflateSync(raw)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+}
+
+async function pickFiles(page, files) {
+  await page.setInputFiles(
+    '#add-file',
+    files.map((f) => ({ name: f.name, mimeType: 'application/octet-stream', buffer: f.bytes })),
+  );
+}
+
+async function dropFile(page, name, bytes) {
+  await page.evaluate(
+    ([n, b]) => {
+      const dt = new DataTransfer();
+      dt.items.add(new File([new Uint8Array(b)], n));
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        document
+          .getElementById('screen')
+          .dispatchEvent(
+            new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }),
+          );
+      }
+    },
+    [name, Array.from(bytes)],
+  );
+}
+
+async function messageText(page) {
+  return page.$eval('#message', (m) => m.textContent);
+}
+
+async function waitForMessage(page, test) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    const text = await messageText(page);
+    if (test(text)) return text;
+    if (Date.now() > deadline) return text;
+    await page.waitForTimeout(25);
+  }
+}
+
+// A listed file's small picture: its size and its pixels, as the page draws it.
+async function thumbnail(page, name) {
+  await page.waitForFunction(
+    (n) =>
+      Array.from(document.querySelectorAll('#file-list li')).some(
+        (li) => li.querySelector('a').textContent === n && li.querySelector('.thumb img')?.complete,
+      ),
+    name,
+    { timeout: WAIT_MS },
+  );
+  return page.evaluate((n) => {
+    const li = Array.from(document.querySelectorAll('#file-list li')).find(
+      (l) => l.querySelector('a').textContent === n,
+    );
+    const img = li.querySelector('.thumb img');
+    const c = document.createElement('canvas');
+    c.width = img.naturalWidth;
+    c.height = img.naturalHeight;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const box = img.getBoundingClientRect();
+    return {
+      w: img.naturalWidth,
+      h: img.naturalHeight,
+      shownW: box.width,
+      shownH: box.height,
+      data: Array.from(g.getImageData(0, 0, c.width, c.height).data),
+    };
+  }, name);
+}
+
+const pictureSteps = [
+  [
+    'the page opens',
+    async (d) => {
+      d.context = await d.browser.newContext({
+        viewport: { width: 1100, height: 760 },
+        acceptDownloads: true,
+      });
+      d.page = await newPage(d.context);
+      await openPage(d.page, d.url);
+      const s = await screen(d.page);
+      d.empty = s.at(0, 0);
+      d.gap = s.at(3, 3);
+      d.palette = screenPalette(s);
+      d.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pictures-'));
+      d.pixels = picturePixels();
+    },
+  ],
+
+  // Each format, made by ImageMagick, is kept as a BMP in the screen's
+  // palette and loads with the cells of the rule.
+  [
+    'pictures of every format open with the colour rule',
+    async (d) => {
+      const { page, dir, pixels, palette, gap } = d;
+      const W = PICTURE_W;
+      const H = PICTURE_H;
+      // A JPEG of flat blocks (its colours decoded where they lie), and
+      // the rest from the pixels themselves.
+      const blocks = Buffer.alloc(16 * 8 * 4);
+      for (let y = 0; y < 8; y++)
+        for (let x = 0; x < 16; x++)
+          blocks.set(x < 8 ? [252, 84, 84, 255] : [0, 168, 168, 255], 4 * (y * 16 + x));
+      const made = [
+        ['rgba.png', pixels, W, H, ['PNG32:']],
+        ['interlaced.png', pixels, W, H, ['-interlace', 'PNG', 'PNG32:']],
+        ['frame.gif', pixels, W, H, []],
+        ['lossless.webp', pixels, W, H, ['-define', 'webp:lossless=true']],
+        ['true.bmp', pixels, W, H, ['-alpha', 'off', '-type', 'TrueColor', 'BMP3:']],
+        ['mono.bmp', pixels, W, H, ['-alpha', 'off', '-monochrome', 'BMP3:']],
+        [
+          'blocks.jpg',
+          blocks,
+          16,
+          8,
+          ['-alpha', 'off', '-quality', '100', '-sampling-factor', '1x1'],
+        ],
+      ].map(([name, px, w, h, args]) => {
+        const file = path.join(dir, name);
+        const format = args.length && args[args.length - 1].endsWith(':') ? args.pop() : '';
+        const bytes = magick(px, w, h, args, file, format);
+        return { name, bytes, w, h, cells: ruleCells(palette.rule, magickRgba(file), w, h) };
+      });
+      d.made = made;
+      // The editor's format to BMP, for its loads.
+      await page.keyboard.press('Tab');
+      await settle(page);
+      // All but the last through the file button, the last dropped.
+      await pickFiles(page, made.slice(0, -1));
+      const dropped = made[made.length - 1];
+      await dropFile(page, dropped.name, dropped.bytes);
+      for (const f of made) {
+        // Kept under its own name with .bmp (a BMP the editor does not
+        // read keeps its name).
+        f.kept = f.name.replace(/\.[a-z]+$/, '') + '.bmp';
+        const listed = await waitForListed(page, f.kept);
+        await check(listed, `${f.name} is listed as ${f.kept}`);
+        if (!listed) continue;
+        const stored = await page.evaluate((n) => Array.from(Module.paint13Files.read(n)), f.kept);
+        const table = Array.from({ length: 256 }, (_, i) => [
+          stored[54 + 4 * i + 2],
+          stored[54 + 4 * i + 1],
+          stored[54 + 4 * i],
+        ]);
+        await check(
+          stored[0] === 0x42 &&
+            stored[1] === 0x4d &&
+            stored[28] === 8 &&
+            table.every((c, i) => same(c, palette.rule[i])),
+          `${f.kept} is an 8-bit BMP whose colour table is the screen's palette`,
+        );
+        const shown = f.cells.map((row) => row.map((k) => palette.shown[k]));
+        await page.keyboard.press('l');
+        await typeLine(page, f.kept);
+        await park(page);
+        // The cells and the size (a picture in black and white ends in
+        // cells of the gap's and the background's colour).
+        const size = `${f.w} × ${f.h}`;
+        const loaded = await waitForScreen(page, (s) => cellsDifference(s, shown) === '');
+        const status = (await statusLine(page)).text;
+        await check(
+          loaded && status.includes(size),
+          `L ${f.kept} shows the ${size} cells of the colour rule ` +
+            `(${cellsDifference(await screen(page), shown) || status})`,
+        );
+      }
+      const semi = made[0].cells[H - 1];
+      await check(
+        semi[0] === 8 &&
+          semi[1] === 0 &&
+          semi[2] === 0 &&
+          semi[3] === nearestIndex(palette.rule, 252, 0, 0),
+        'alpha 0 and 127 give colour 0, alpha 128 the colour itself',
+      );
+    },
+  ],
+
+  // A PIC and an 8-bit BMP are kept as they are, byte for byte.
+  [
+    'a PIC and an 8-bit BMP are kept as they are',
+    async (d) => {
+      const { page } = d;
+      const pic = Buffer.from('3 2\r\n1 2 3\r\n4 5 6\r\n', 'latin1');
+      const bmp = bmpBytes(5);
+      await pickFiles(page, [
+        { name: 'six.pic', bytes: pic },
+        { name: 'ramp.bmp', bytes: bmp },
+      ]);
+      for (const [name, bytes] of [
+        ['six.pic', pic],
+        ['ramp.bmp', bmp],
+      ]) {
+        await check(await waitForListed(page, name), `${name} is listed under its own name`);
+        const stored = await page.evaluate((n) => Array.from(Module.paint13Files.read(n)), name);
+        await check(Buffer.from(stored).equals(bytes), `${name} is kept byte for byte`);
+      }
+      d.six = [
+        [1, 2, 3],
+        [4, 5, 6],
+      ];
+    },
+  ],
+
+  // A file that is no picture and a picture too wide for any canvas are
+  // refused with the file's name and the reason; nothing is kept.
+  [
+    'refusals',
+    async (d) => {
+      const { page, dir } = d;
+      const before = await listedFiles(page);
+      const wide = greyPng(16384, 1);
+      const cases = [
+        ['notes.txt', Buffer.from('no picture here\n'), /notes\.txt.*no picture/],
+        ['wide.png', wide, /wide\.png.*16384 x 1 pixels.*16383 wide and 32767 high/],
+        ['empty.png', Buffer.alloc(0), /empty\.png.*empty/],
+        ['wide.pic', Buffer.from('16384 1 5'), /wide\.pic.*16384 x 1 pixels.*16383 wide/],
+      ];
+      for (const [name, bytes, wanted] of cases) {
+        await say(page, '');
+        await pickFiles(page, [{ name, bytes }]);
+        const text = await waitForMessage(page, (t) => wanted.test(t));
+        await check(wanted.test(text), `${name} is refused with its reason (${text})`);
+      }
+      const after = await listedFiles(page);
+      await check(
+        after.join('/') === before.join('/'),
+        `nothing is kept of a refused file (${after.join(', ')})`,
+      );
+    },
+  ],
+
+  // Each file the editor reads has its small picture: its cells in the
+  // screen's colours; and a PNG download: an indexed PNG of its cells with
+  // the screen's palette.
+  [
+    'thumbnails and PNG downloads',
+    async (d) => {
+      const { page, palette } = d;
+      const files = [
+        ['six.pic', d.six],
+        [d.made[0].kept, d.made[0].cells],
+        [d.made[5].kept, d.made[5].cells],
+      ];
+      for (const [name, cells] of files) {
+        const t = await thumbnail(page, name);
+        const h = cells.length;
+        const w = cells[0].length;
+        let wrong = '';
+        for (let y = 0; y < h && !wrong; y++)
+          for (let x = 0; x < w && !wrong; x++) {
+            const i = 4 * (y * t.w + x);
+            if (!same(t.data.slice(i, i + 3), palette.shown[cells[y][x]])) wrong = `(${x}, ${y})`;
+          }
+        await check(
+          t.w === w && t.h === h && wrong === '',
+          `${name}'s small picture is its ${w} x ${h} cells in the screen's colours (${t.w} x ${t.h}${wrong ? ', differs at ' + wrong : ''})`,
+        );
+        await check(
+          t.shownW > 0 && t.shownW <= 32 && t.shownH <= 32,
+          `${name}'s small picture is at most 32 pixels a side (${t.shownW} x ${t.shownH})`,
+        );
+        const item = page.locator('#file-list li', { has: page.locator('a', { hasText: name }) });
+        const download = page.waitForEvent('download', { timeout: WAIT_MS });
+        await item.locator('a.png').click();
+        const got = await download;
+        const png = readIndexedPng(fs.readFileSync(await got.path()));
+        const pngName = name.replace(/\.[^.]+$/, '') + '.png';
+        await check(got.suggestedFilename() === pngName, `its PNG is offered as ${pngName}`);
+        await check(
+          png &&
+            png.type === 3 &&
+            png.w === w &&
+            png.h === h &&
+            png.palette.length === 256 &&
+            png.palette.every((c, i) => same(c, palette.shown[i])) &&
+            png.rows.every((row, y) => row.every((k, x) => k === cells[y][x])),
+          `${pngName} read back is indexed, the screen's palette, and the cells (${png && png.w} x ${png && png.h})`,
+        );
+      }
+      const noThumb = await page.evaluate(() =>
+        Array.from(document.querySelectorAll('#file-list li'))
+          .filter((li) => li.querySelector('a').textContent === 'ramp.bmp')
+          .map((li) => !!li.querySelector('a.png')),
+      );
+      await check(noThumb[0] === true, 'an 8-bit BMP kept as it is has its PNG too');
+    },
+  ],
+
+  // The screenshots are compressed: each within 1.5 times the PNG the
+  // window writes (libpng: the same scanlines, zlib's default level), and
+  // the 4:3 copy shows the screen, 5 x 6 pixels for each.
+  [
+    'screenshots are compressed',
+    async ({ page }) => {
+      await park(page);
+      const s = await screen(page);
+      // (The canvas shows the pointer, from PARK on; a screenshot does not.)
+      const pointer = (x, y) =>
+        x >= PARK[0] && x < PARK[0] + 16 && y >= PARK[1] && y < PARK[1] + 20;
+      const shots = [];
+      const listener = (dl) => shots.push(dl);
+      page.on('download', listener);
+      await page.locator('#screenshot').click();
+      const deadline = Date.now() + WAIT_MS;
+      while (shots.length < 2 && Date.now() < deadline) await page.waitForTimeout(25);
+      page.off('download', listener);
+      for (const dl of shots) {
+        const bytes = fs.readFileSync(await dl.path());
+        const png = readIndexedPng(bytes);
+        const windows = bytes.length - png.zlib.length + zlib.deflateSync(png.raw).length;
+        const compressed = (png.zlib[2] & 6) !== 0; // the first block's type: not stored
+        await check(
+          compressed && bytes.length <= 1.5 * windows,
+          `${dl.suggestedFilename()} is ${bytes.length} bytes, within 1.5 x the window's ${windows}`,
+        );
+        const scale = png.w / 320;
+        let wrong = '';
+        for (let y = 0; y < png.h && !wrong; y += 7)
+          for (let x = 0; x < png.w && !wrong; x += 3) {
+            const fx = Math.floor(x / scale);
+            const fy = Math.floor((y * 200) / png.h);
+            if (!pointer(fx, fy) && !same(png.palette[png.rows[y][x]], s.at(fx, fy)))
+              wrong = `(${x}, ${y})`;
+          }
+        await check(
+          png.filters.every((f) => f === 0) && wrong === '',
+          `${dl.suggestedFilename()} shows the screen${wrong ? ' (differs at ' + wrong + ')' : ''}`,
+        );
+      }
+      await check(shots.length === 2, `two screenshots (${shots.length})`);
+    },
+  ],
+];
+
+async function say(page, text) {
+  await page.evaluate((t) => {
+    document.getElementById('message').textContent = t;
+  }, text);
+}
+
 const parts = new Map([
   ['desktop', desktopSteps],
   ['status', statusSteps],
+  ['pictures', pictureSteps],
   ['touch', touchSteps],
   ['phones', phoneSteps],
   ['scales', alone('whole device pixels at each scale', scaleSession)],
   ['end', alone('the editor ends with its message', endMessageSession)],
   ['offline', alone('installable, and offline after one visit', offlineSession)],
+  ['files', alone('names stay in the folder; a refused file is told; a long paste', filesSession)],
 ]);
 
-// WEB_TEST_ONLY names some of the parts (desktop, status, touch, phones,
-// scales, end, offline; several with commas or spaces) to run those alone.
+// WEB_TEST_ONLY names some of the parts (desktop, status, pictures, touch,
+// phones, scales, end, offline, files; several with commas or spaces) to run
+// those alone.
 const only = (process.env.WEB_TEST_ONLY || '').split(/[ ,]+/).filter(Boolean);
 const unknown = only.filter((name) => !parts.has(name));
 if (unknown.length > 0) {

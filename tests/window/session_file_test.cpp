@@ -3,11 +3,17 @@
 #include "frontends/sdl/session_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -36,6 +42,39 @@ TEST(SessionFile, AFileThatCannotBeMadeIsRefusedWithTheReason) {
   std::string error;
   EXPECT_EQ(record_session_to("/no/such/folder/session.script", error), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+TEST(SessionFile, AFileThatTakesNoLineIsRefusedWithTheReason) {
+  std::string error;
+  EXPECT_EQ(record_session_to("/dev/full", error), nullptr);
+  EXPECT_EQ(error, std::strerror(ENOSPC));
+}
+
+// A pipe whose reader goes after the heading: the next line fails, which
+// is told once, and nothing more is tried (SIGPIPE is ignored, as the
+// window's main does).
+TEST(SessionFile, ALineThatCannotBeWrittenStopsTheRecordingOnce) {
+  const test_support::TempFolder folder("paint13_session_pipe");
+  const fs::path path = folder / "session.fifo";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const auto old_handler = std::signal(SIGPIPE, SIG_IGN);
+  std::thread reader([&path] {
+    std::ifstream in(path);
+    // The heading's two lines.
+    std::string heading;
+    std::getline(in, heading);
+    std::getline(in, heading);
+  });
+  std::vector<std::string> told;
+  std::string error;
+  auto recorder = record_session_to(path.string(), error,
+                                    [&told](const std::string& why) { told.push_back(why); });
+  reader.join();
+  ASSERT_NE(recorder, nullptr) << error;
+  recorder->note("after the reader went");
+  recorder->note("and another");
+  std::signal(SIGPIPE, old_handler);
+  EXPECT_EQ(told, std::vector<std::string>{std::strerror(EPIPE)});
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 // it); otherwise skipped, so that it never takes a desktop's focus.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "support/editor_fixture.h"
+#include "support/temp_folder.h"
 
 namespace pc::window {
 namespace {
@@ -87,6 +90,48 @@ TEST_P(WindowOnX11, TypesTheClipboardsFirstLine) {
     SDL_AddTimer(10, wake_later, nullptr);
     if (bioskey(1) != 0) ADD_FAILURE() << "a further key: " << std::hex << bioskey(0);
   }
+}
+
+// A line of 10 MB, owned by another client (xclip), comes in pieces (the
+// INCR transfer), which SDL reads as no text: its first 255 characters are
+// typed all the same, as a shorter line's would be.
+TEST_P(WindowOnX11, TypesTheStartOfATenMegabyteLineOfAnotherClient) {
+  const test_support::TempFolder folder("paint13_clipboard");
+  const std::string text_file = folder.PathOf("line.txt");
+  {
+    std::ofstream out(text_file, std::ios::binary);
+    out << "ab\xC3\xBC" << std::string(10 * 1024 * 1024, 'z') << "\nsecond line";
+  }
+  const std::string pid_file = folder.PathOf("xclip.pid");
+  const std::string own = "timeout 60 xclip -quiet -selection clipboard -i '" + text_file +
+                          "' >/dev/null 2>&1 & echo $! >'" + pid_file +
+                          "'; for i in $(seq 100); do "
+                          "xclip -o -selection clipboard -t TARGETS >/dev/null 2>&1 && exit 0; "
+                          "sleep 0.1; done; exit 1";
+  ASSERT_EQ(std::system(own.c_str()), 0) << "xclip did not take the clipboard";
+  const std::string command =
+      "timeout 10 xdotool search --sync --name '^paint13$' windowfocus --sync %1 key "
+      "--clearmodifiers " +
+      GetParam().keys + " &";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string typed;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // A poll with nothing new sleeps until an event: a timer wakes it, so
+  // that a paste that types too little ends at the deadline.
+  const auto wake_later = [](Uint32, void*) -> Uint32 {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+    return 0;
+  };
+  while (typed.size() < 255 && std::chrono::steady_clock::now() < deadline) {
+    SDL_AddTimer(50, wake_later, nullptr);
+    if (bioskey(1) != 0) typed.push_back(static_cast<char>(bioskey(0) & 0xFF));
+  }
+  std::ifstream pid_in(pid_file);
+  long pid = 0;
+  if (pid_in >> pid && pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
+  EXPECT_EQ(typed, "ab\x81" + std::string(252, 'z'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowOnX11,

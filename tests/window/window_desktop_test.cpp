@@ -24,6 +24,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "support/expected_colours.h"
 #include "support/prompt_screens.h"
 #include "support/screen_diff.h"
 #include "support/temp_folder.h"
@@ -156,9 +157,12 @@ TEST_P(DropInTheEventLoop, OpensTheFileWithLoad) {
   const DropCase& c = GetParam();
   WorkingFolder folder;
   Show(c.shown == 0 ? kPicShown : kBmpShown);
-  Drop(folder.make(c.file));
+  const fs::path dropped = folder.make(c.file);
+  Drop(dropped.string());
   const std::vector<std::uint16_t> keys = LoopKeys();
-  EXPECT_EQ(Characters(keys), Opening(c.file, c.tab));
+  // Its folder is the working folder, and its own name is typed.
+  EXPECT_EQ(Characters(keys), Opening(dropped.filename().string(), c.tab));
+  EXPECT_EQ(fs::current_path(), dropped.parent_path());
   // Tab, L and Enter come with their own keys' scan codes.
   ASSERT_GE(keys.size(), 3u);
   EXPECT_EQ(keys[c.tab ? 1 : 0], kL);
@@ -176,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Window, DropInTheEventLoop,
                                            DropCase{"NoExtension", "picture", 0, false}),
                          [](const auto& param_info) { return param_info.param.name; });
 
-TEST_F(WindowDesktop, TypesADroppedFileOutsideTheWorkingFolderFromTheRoot) {
+TEST_F(WindowDesktop, ADroppedFileOutsideTheWorkingFolderMakesItsFolderTheWorkingFolder) {
   WorkingFolder folder;
   const std::string path = folder.make("elsewhere/gr\xC3\xBCn.pic");
   fs::create_directories("run");
@@ -184,9 +188,8 @@ TEST_F(WindowDesktop, TypesADroppedFileOutsideTheWorkingFolderFromTheRoot) {
   Show(kPicShown);
   Drop(path);
   // ü is code 81h, typed with Alt and the keypad.
-  std::string typed = path;
-  typed.replace(typed.find("\xC3\xBC"), 2, "\x81");
-  EXPECT_EQ(Characters(LoopKeys()), Opening(typed, false));
+  EXPECT_EQ(Characters(LoopKeys()), Opening("gr\x81n.pic", false));
+  EXPECT_EQ(fs::current_path(), folder.path() / "elsewhere");
 }
 
 TEST_F(WindowDesktop, TypesMoreThanTheKeyBufferHoldsAsItIsRead) {
@@ -337,6 +340,16 @@ TEST_P(Paste, TypesAtMost255Characters) {
   EXPECT_EQ(Characters(PromptKeys()), line.substr(0, 255));
 }
 
+// A line of 10 MB types its first 255 characters, as a shorter one does.
+TEST_P(Paste, TypesTheFirst255CharactersOfATenMegabyteLine) {
+  std::string text(10 * 1024 * 1024, 'z');
+  text.replace(0, 3, "ab\xC3\xBC");  // ü: two bytes, one character (81h)
+  text += "\nsecond line";
+  ASSERT_EQ(SDL_SetClipboardText(text.c_str()), 0);
+  Press();
+  EXPECT_EQ(Characters(PromptKeys()), "ab\x81" + std::string(252, 'z'));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Window, Paste,
     ::testing::Values(PasteKey{"CtrlV", SDL_SCANCODE_V, SDLK_v, KMOD_LCTRL, 0x1D},
@@ -472,6 +485,116 @@ TEST_F(WindowDesktop, TheEditorSavesUnderTheNameDroppedOnItsSavePrompt) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+// A raw PPM of `width` x `height` pixels, row by row from the top.
+std::string Ppm(int width, int height, const std::vector<test_support::Rgb8>& pixels) {
+  std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  for (const test_support::Rgb8& p : pixels) {
+    ppm.push_back(static_cast<char>(p.red));
+    ppm.push_back(static_cast<char>(p.green));
+    ppm.push_back(static_cast<char>(p.blue));
+  }
+  return ppm;
+}
+
+TEST_F(WindowDesktop, TheEditorOpensAPictureOfItsOwnColoursDroppedOnItsWindow) {
+  WorkingFolder folder;
+  const test_support::TempFolder runtime("paint13_runtime");
+  // Colours on the screen's palette, between its entries, and in a grey.
+  const std::vector<test_support::Rgb8> pixels = {{252, 0, 0},     {10, 200, 30},   {0, 0, 255},
+                                                  {128, 128, 128}, {250, 250, 250}, {90, 30, 160}};
+  const std::string path = folder.make("pictures/photo.ppm", Ppm(3, 2, pixels));
+  const auto cell = [&](int x, int y) {
+    const test_support::Rgb8& p = pixels[static_cast<std::size_t>(y * 3 + x)];
+    return test_support::expected_index(p.red, p.green, p.blue);
+  };
+  // The copy is a BMP: Tab selects BMP before the load.
+  const Screen loaded = ExpectedEditorScreen(CanvasModel::FromColumns(
+      {{cell(0, 0), cell(0, 1)}, {cell(1, 0), cell(1, 1)}, {cell(2, 0), cell(2, 1)}}, 1));
+  const fs::path copy = runtime.path() / "paint13" / "photo.bmp";
+  EXPECT_EXIT(
+      {
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        Drop(path);
+        int polls = 0;
+        Watched watched(front, [&](PollKind kind) {
+          if (kind == PollKind::Port60 && Shows(loaded)) {
+            // Opened from its folder, which is now the working folder, and
+            // copied into the session folder.
+            const bool moved = fs::current_path() == folder.path() / "pictures";
+            std::_Exit(moved ? (fs::is_regular_file(copy) ? 0 : 6) : 5);
+          }
+          if (++polls > 100000) std::_Exit(3);
+        });
+        set_frontend(&watched);
+        editor::main();
+        std::_Exit(4);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The BMP of TwoByTwoBmp with a width of 16384 (its header says so; its
+// pixels are too few, which the editor would find out only later).
+std::string WideBmp() {
+  std::string bmp = TwoByTwoBmp();
+  bmp[18] = 0x00;
+  bmp[19] = 0x40;
+  return bmp;
+}
+
+struct RefusedCase {
+  std::string name;
+  std::string file;
+  std::string content;
+  std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedCase& c) { return out << c.name; }
+
+class RefusedDrop : public WindowDesktop, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedDrop, TypesNothingAndSaysWhy) {
+  const RefusedCase& c = GetParam();
+  WorkingFolder folder;
+  const test_support::TempFolder runtime("paint13_runtime");
+  ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  const std::string path = folder.make(c.file, c.content);
+  Show(kPicShown);
+  ::testing::internal::CaptureStderr();
+  Drop(path);
+  const std::string typed = Characters(LoopKeys());
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(typed, "");
+  const std::string notice = path + " is not opened: " + c.reason;
+  EXPECT_NE(told.find("paint13: " + notice), std::string::npos) << told;
+  // The window's title says so too, for a while.
+  const std::string title = SDL_GetWindowTitle(front.sdl_window());
+  EXPECT_EQ(title.rfind("paint13 \xE2\x80\x94 " + notice, 0), 0U) << title;
+  // Nothing is kept for it, and the working folder stays.
+  EXPECT_TRUE(!fs::exists(runtime.path() / "paint13") || fs::is_empty(runtime.path() / "paint13"));
+  EXPECT_EQ(fs::current_path(), folder.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, RefusedDrop,
+    ::testing::Values(
+        RefusedCase{"NoPicture", "sub/words.png", "these are words\n",
+                    "it is no picture that paint13 reads"},
+        RefusedCase{"Damaged", "sub/short.pgm", std::string("P5\n2 2\n255\n\x01", 12),
+                    "a damaged netpbm picture"},
+        RefusedCase{"TooWide", "sub/wide.pgm", "P5\n16384 1\n255\n",
+                    "the picture is 16384 x 1 pixels, and the largest the editor holds is 16383 "
+                    "wide and 32767 high"},
+        RefusedCase{"Empty", "sub/empty.pic", "", "the file is empty"},
+        // The editor's own formats too: a canvas that wide would end it.
+        RefusedCase{"BmpTooWide", "sub/wide.bmp", WideBmp(),
+                    "the picture is 16384 x 2 pixels, and the largest the editor holds is 16383 "
+                    "wide"},
+        RefusedCase{"PicTooWide", "sub/wide.pic", "16384 1 5",
+                    "the picture is 16384 x 1 pixels, and the largest the editor holds is 16383 "
+                    "wide"}),
+    [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace
 }  // namespace pc::window

@@ -61,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"Screenshot", screenshot_title({"paint13-0001.png", "paint13-0001-4x3.png"}),
                  "paint13" + kDash + "wrote paint13-0001.png and paint13-0001-4x3.png", 2000},
         NoteCase{"NoScreenshot", no_screenshot_title("No space left on device"),
-                 "paint13" + kDash + "no screenshot (No space left on device)", 2000}),
+                 "paint13" + kDash + "no screenshot (No space left on device)", 2000},
+        // A dropped file not opened, for long enough to read why.
+        NoteCase{"DropNotOpened", desktop_title("/a/words.png is not opened: it is no picture"),
+                 "paint13" + kDash + "/a/words.png is not opened: it is no picture", 5000}),
     [](const ::testing::TestParamInfo<NoteCase>& c) { return c.param.name; });
 
 }  // namespace
