@@ -49,8 +49,10 @@ start_program() {
     sleep 0.1
   done
   [[ -n $first_frame_ms ]] || { echo "measure_window: no first frame from $title within 20 s" >&2; return 1; }
-  # By its class, the program's name: paint13's title tells of the picture.
-  window=$(timeout 10 xdotool search --sync --class "^$title\$" 2>/dev/null | head -n1)
+  # By its process: paint13's title soon tells the picture's status, and
+  # xdotool's search by name does not match its em dash.
+  window=$(timeout 10 xdotool search --sync --all --pid "$app_pid" --name "^$title" 2>/dev/null | head -n1)
+  [[ -n $window ]] || window=$(timeout 10 xdotool search --sync --all --pid "$app_pid" --class "^$title\$" 2>/dev/null | head -n1)
   [[ -n $window ]] || { echo "measure_window: no window named $title" >&2; return 1; }
 }
 

@@ -38,4 +38,10 @@ int AnyPicture(const std::uint8_t* data, std::size_t size);
 // Parses `data` as a script of the headless runner.
 int ScriptParser(const std::uint8_t* data, std::size_t size);
 
+// Reads `data` as a window's session file, kept for recovery, and checks
+// what the reader promises: nothing, or a course up to a rest that the
+// inputs and file operations it kept reach exactly, every content its
+// reads name there.
+int SessionLog(const std::uint8_t* data, std::size_t size);
+
 }  // namespace fuzz

@@ -1,25 +1,19 @@
 #include "picture_files/input_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
-#include <string>
 
-#include "platform/dos_file_names.h"
+#include "platform/file_journal.h"
 
 namespace picture_files {
 
 namespace {
 
 // Opens the file that the program calls `name` (a DOS name) under the
-// host's name for it.
-int OpenForReading(const char* name) {
-  const std::optional<std::string> host = pc::host_file_name(name);
-  return host ? ::open(host->c_str(), O_RDONLY | O_CLOEXEC) : -1;
-}
+// host's name for it, through the program's file journal when it has one.
+int OpenForReading(const char* name) { return pc::open_for_reading(name); }
 
 }  // namespace
 
@@ -38,7 +32,7 @@ bool InputFile::ReadAt(std::uint64_t offset, void* into, std::size_t count) {
   if (fd_ < 0) return false;
   auto* out = static_cast<std::uint8_t*>(into);
   while (count > 0) {
-    const ssize_t got = ::pread(fd_, out, count, static_cast<off_t>(offset));
+    const long got = pc::read_at(fd_, out, count, offset);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     out += got;

@@ -27,6 +27,7 @@
 #include "picture_files/file_identity.h"
 #include "picture_files/temporary_file.h"
 #include "platform/dos_file_names.h"
+#include "platform/file_journal.h"
 
 namespace picture_files {
 
@@ -421,11 +422,15 @@ bool WriteHostFile(const char* host_path, const FileContent& content) {
 
 }  // namespace
 
+// The program's saves, through its file journal: a save run again when a
+// session is replayed answers as it did and writes nothing.
 bool WriteFile(const char* name, const FileContent& content) {
-  if (name == nullptr) return false;
-  const std::optional<std::string> host = pc::host_file_name(name);
-  if (!host || host->empty()) return false;
-  return WriteHostFile(host->c_str(), content);
+  return pc::write_file([name, &content] {
+    if (name == nullptr) return false;
+    const std::optional<std::string> host = pc::host_file_name(name);
+    if (!host || host->empty()) return false;
+    return WriteHostFile(host->c_str(), content);
+  });
 }
 
 bool WriteWholeFile(const char* name, const void* data, std::size_t size) {

@@ -8,13 +8,18 @@
 #include <string>
 
 #include "platform/dos_file_names.h"
+#include "platform/file_journal.h"
 #include "platform/frontend.h"
 
 namespace pc {
 
 void delay(unsigned ms) { frontend().delay(ms); }
 
-int findfirst(const char* path, ffblk* record, int /*attrib*/) {
+int findfirst(const char* path, ffblk* record, int attrib) {
+  return find_file(path, record, attrib);
+}
+
+int find_on_host(const char* path, ffblk* record, int /*attrib*/) {
   if (path == nullptr || *path == '\0') return -1;
   const std::optional<std::string> host = host_file_name(path);
   if (!host) return -1;

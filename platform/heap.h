@@ -18,4 +18,10 @@ void heap_fail_after(std::uint64_t n);
 // Requests made so far.
 std::uint64_t heap_requests();
 
+// Blocks taken and not given back.
+std::size_t heap_blocks();
+// Gives back every block still taken and forgets the requests, as the end
+// of the program's process does: the heap as a new process finds it.
+void heap_release_all();
+
 }  // namespace pc

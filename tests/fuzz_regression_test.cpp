@@ -117,6 +117,7 @@ const Target kTargets[] = {
     {"stb_reader", fuzz::StbReader, nullptr, nullptr},
     {"any_picture", fuzz::AnyPicture, nullptr, nullptr},
     {"script_parser", fuzz::ScriptParser, nullptr, nullptr},
+    {"session_log", fuzz::SessionLog, nullptr, nullptr},
 };
 
 class FuzzReplay : public test_support::EditorFixture,

@@ -27,8 +27,9 @@ check GMODE_13 GMODE_13 platform
 check picture_files picture_files GMODE_13 platform
 check editor editor picture_files GMODE_13 platform
 check frontends/common 'frontends/common' picture_files GMODE_13 platform
+check frontends/program 'frontends/program' 'frontends/common' editor picture_files GMODE_13 platform
 for frontend in sdl script web; do
-  check "frontends/$frontend" "frontends/$frontend" 'frontends/common' editor picture_files GMODE_13 platform
+  check "frontends/$frontend" "frontends/$frontend" 'frontends/program' 'frontends/common' editor picture_files GMODE_13 platform
 done
 # The converter runs no editor: the picture files and the common part only.
 check frontends/convert 'frontends/convert' 'frontends/common' picture_files GMODE_13 platform

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The real window under a virtual X server: paint13 starts and shows the
-# start canvas, a click paints a cell, and closing the window ends it.
+# start canvas, a click paints a cell, and closing the window asks first
+# (the picture is unsaved), then ends it.
 #
 #   window_smoke_test.sh PAINT13
 #
-# Exits 77 (skipped) when Xvfb, xdotool, xwd or python3 is missing.
+# Exits 77 (skipped) when Xvfb, xdotool, xwd, xwininfo or python3 is missing.
 set -u
 
 paint13=${1:?usage: window_smoke_test.sh PAINT13}
@@ -12,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # shellcheck source=support/virtual_display.sh
 . "$here/support/virtual_display.sh"
-skip_without "Xvfb, xdotool, xwd (x11-apps) and python3" Xvfb xdotool xwd python3
+skip_without "Xvfb, xdotool, xwd (x11-apps), xwininfo (x11-utils) and python3" Xvfb xdotool xwd xwininfo python3
 
 need_virtual_display
 
@@ -94,8 +95,15 @@ park_pointer
 wait_for "the cell painted in the resized window" --bars "$black" --expect "$cell=$black" \
   --expect "$neighbour=$white" --expect "$third=$black"
 
-# Closing the window ends the program at once, with status 0.
+# The picture is painted and unsaved: closing the window asks first. Esc
+# goes back to the picture; closing again and "Close without saving" ends
+# the program, with status 0.
 python3 "$here/window_close_request.py" "$window" || fail "could not ask the window to close"
+answer_close_question "$window" stay
+sleep 0.3
+kill -0 "$app_pid" 2>/dev/null || fail "paint13 ended though the question was answered with Esc"
+python3 "$here/window_close_request.py" "$window" || fail "could not ask the window to close"
+answer_close_question "$window" close
 expect_clean_exit "its window was closed"
 
 echo "window smoke test: passed"

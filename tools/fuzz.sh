@@ -44,7 +44,7 @@ fuzz_one() {
 }
 
 targets="bmp_reader pic_reader png_reader gif_reader jpeg_reader webp_reader netpbm_reader \
-  stb_reader any_picture script_parser"
+  stb_reader any_picture script_parser session_log"
 running=0
 for target in $targets; do
   rm -f "$build/$target.end"

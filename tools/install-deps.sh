@@ -14,7 +14,7 @@ if [ "${1:-}" = "--package" ]; then
 fi
 if [ "${1:-}" = "--test" ]; then
   packages="$packages $package_tools appstream desktop-file-utils man-db bash-completion shared-mime-info"
-  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 acl xvfb xauth xdotool xclip x11-apps x11-utils imagemagick netpbm clang clang-format libclang-rt-14-dev valgrind gifsicle"
+  packages="$packages libgtest-dev libgmock-dev libbenchmark-dev python3 acl xvfb xauth xdotool xclip x11-apps x11-utils xfonts-base imagemagick netpbm clang clang-format libclang-rt-14-dev valgrind gifsicle"
   packages="$packages emscripten brotli chromium"; command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 fi
 

@@ -114,6 +114,35 @@ void SessionRecorder::note(std::string_view text) {
   line("# %.*s", static_cast<int>(text.size()), text.data());
 }
 
+void SessionRecorder::line_now(pc::PollKind kind, std::string_view text) {
+  if (!started_) return;
+  pass_begins(kind);
+  wait_until(pc::machine().input_polls);
+  stamp_time();
+  line("%.*s", static_cast<int>(text.size()), text.data());
+}
+
+void SessionRecorder::line_at_end(std::string_view text) {
+  if (!started_) return;
+  stamp_time();
+  line("%.*s", static_cast<int>(text.size()), text.data());
+}
+
+void SessionRecorder::resume() {
+  if (!started_) return;
+  const pc::Machine& m = pc::machine();
+  written_poll_ = m.input_polls;
+  written_port_reads_ = m.port60_reads;
+  pass_poll_ = m.input_polls;
+  pass_port_reads_ = m.port60_reads;
+  last_read_ = {};
+  port_ = m.port60;
+  x2_ = m.mouse_x2;
+  y_ = m.mouse_y;
+  buttons_ = m.buttons;
+  keys_written_ = m.keys_entered;
+}
+
 void SessionRecorder::point_for(Input input) {
   wait_until(std::max({written_poll_, pass_poll_, last_read_[input] + 1}));
   stamp_time();

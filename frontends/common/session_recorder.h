@@ -49,6 +49,17 @@ class SessionRecorder final : public pc::InputWatcher {
   // A comment line.
   void note(std::string_view text);
 
+  // A line (a command such as "undo", or a comment) at the poll of `kind`
+  // the program is in now, after the waits that lead there.
+  void line_now(pc::PollKind kind, std::string_view text);
+  // A line (a command such as "undo") once the program has ended, with no
+  // wait before it: a replay runs it as the program ends.
+  void line_at_end(std::string_view text);
+  // The program goes on from a rest it was taken back or forward to: what
+  // it read before is what the machine holds now, and the reads from here
+  // on are counted from this poll.
+  void resume();
+
  private:
   enum Input { kPort, kMouse, kKeys, kInputs };
 

@@ -78,6 +78,21 @@ constexpr CommandText kCommands[] = {
      "wait until the keys are taken and the editor has\n"
      "polled twice more",
      "Wait until the keys are taken and the editor has polled twice more."},
+    {"undo", "",
+     "back to the rest before the last step (in a prompt:\n"
+     "before its command), once every button is up",
+     "Go back to the rest before the last step: the editor is as it was there,\n"
+     "files aside, which undo never touches.\n"
+     "A step is everything from one rest of the editor (its loop waiting, no\n"
+     "button held, no prompt or message open) to the next that changes the\n"
+     "screen, the canvas, the painting colour or the format.\n"
+     "In a prompt or a message, go back to the rest before its command began.\n"
+     "While a button is held, wait until it is let go."},
+    {"redo", "", "forward again one step that undo went back over",
+     "Go forward again one step that undo went back over; a new step drops\n"
+     "the steps that could be redone.\n"
+     "A save that is run again writes nothing; a load reads the bytes it read\n"
+     "the first time."},
     {"shot", "FILE",
      "settle, then write the screen as an 8-bit indexed PNG;\n"
      "shot now FILE: at once; shot 4x3 FILE: 1600 x 1200",

@@ -13,8 +13,9 @@
 #include <string_view>
 #include <utility>
 
-#include "editor/editor_main.h"
+#include "frontends/common/session_steps.h"
 #include "frontends/common/version.h"
+#include "frontends/program/editor_process.h"
 #include "frontends/script/gif_movie.h"
 #include "frontends/script/script_file.h"
 #include "frontends/script/script_help.h"
@@ -114,7 +115,12 @@ int main(int argc, char** argv) {
     };
   }
   script::ScriptRunner runner(script, std::move(options));
-  pc::set_frontend(&runner);
-  const int status = editor::main();
+  // The steps stand between the machine and the runner, so that undo and
+  // redo can run the editor again from its start.
+  frontends::SessionSteps steps(runner, frontends::editor_process());
+  runner.set_steps(&steps);
+  steps.on_end = [&runner](int /*status*/) { return runner.undo_at_end(); };
+  pc::set_frontend(&steps);
+  const int status = steps.run();
   pc::terminate(status);
 }

@@ -119,6 +119,10 @@ class LineParser {
       command_.op = Op::Settle;
       return arguments(0, "");
     }
+    if (name == "undo" || name == "redo") {
+      command_.op = name == "undo" ? Op::Undo : Op::Redo;
+      return arguments(0, "");
+    }
     if (name == "shot") {
       command_.op = Op::Shot;
       return shot();

@@ -31,6 +31,8 @@ enum class Op {
   Shot,  // file, now, four_by_three
   Dump,  // file
   Pace,  // count: the session's wall-clock time in ms, from a "# t=MS" line
+  Undo,  // back to the rest before the last step (or before the command under way)
+  Redo,  // forward again one step
 };
 
 struct Command {

@@ -48,7 +48,7 @@ ScriptRunner::Step* ScriptRunner::current_step() {
     std::array<StepKind, 3> kinds;
   };
   using enum StepKind;
-  static constexpr std::array<OpSteps, 16> kSteps{{
+  static constexpr std::array<OpSteps, 18> kSteps{{
       {Op::Move, 1, {Move}},
       {Op::Press, 1, {Down}},
       {Op::Release, 1, {Up}},
@@ -65,6 +65,8 @@ ScriptRunner::Step* ScriptRunner::current_step() {
       {Op::Shot, 1, {Shot}},
       {Op::Dump, 1, {Dump}},
       {Op::Pace, 1, {Pace}},
+      {Op::Undo, 1, {Rewind}},
+      {Op::Redo, 1, {Rewind}},
   }};
   static_assert(
       [] {
@@ -150,8 +152,18 @@ void ScriptRunner::exiting(int status) {
   if (end_failed_ && status == 0) options_.exit(1);
 }
 
+bool ScriptRunner::undo_at_end() {
+  if (stopped_ || next_ >= steps_.size()) return false;
+  const Step& step = steps_[next_];
+  if (step.kind != StepKind::Rewind || step.command->op != Op::Undo) return false;
+  ++next_;
+  begin_step();
+  return true;
+}
+
 void ScriptRunner::begin_step() {
   step_begun_ = false;
+  step_asked_ = false;
   waiting_ = false;
 }
 
@@ -248,6 +260,25 @@ bool ScriptRunner::advance(Step& step, pc::PollKind kind) {
     case StepKind::Pace:
       session_ms_ = c.count;
       return true;
+
+    case StepKind::Rewind:
+      // Asked for here, carried out when the program comes to rest (or
+      // waits in a prompt); done once it has been, or has lapsed.
+      if (session_ == nullptr) {
+        std::fprintf(stderr, "script: line %d: no session to %s in\n", c.line,
+                     c.op == Op::Undo ? "undo" : "redo");
+        stop(2);
+        return false;
+      }
+      // Keys typed before it are taken first (a recording's undo follows
+      // the keys the program read).
+      if (!step_asked_) {
+        if (pc::keys_waiting() > 0) return false;
+        step_asked_ = true;
+        session_->request(c.op == Op::Undo ? frontends::Rewind::Undo : frontends::Rewind::Redo);
+        return false;
+      }
+      return !session_->pending();
 
     case StepKind::Shot:
       if (c.now) return write_file(c);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "frontends/common/session_steps.h"
 #include "frontends/script/command_source.h"
 #include "frontends/script/script_parser.h"
 #include "platform/frontend.h"
@@ -48,6 +49,14 @@ class ScriptRunner final : public pc::Frontend {
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
 
+  // The session's steps, which undo and redo go back and forth between
+  // (none: a script stops with status 2 at its first undo or redo).
+  void set_steps(frontends::SessionSteps* steps) { session_ = steps; }
+  // The program has ended: true when the script's next command is an
+  // undo, which it then takes (the program goes back to its last rest, as
+  // the window's Ctrl+Z after the end does).
+  bool undo_at_end();
+
   void poll(pc::PollKind kind) override;
   void delay(unsigned ms) override;
   void exiting(int status) override;
@@ -68,7 +77,8 @@ class ScriptRunner final : public pc::Frontend {
     Settle,
     Shot,
     Dump,
-    Pace
+    Pace,
+    Rewind
   };
   struct Step {
     StepKind kind;
@@ -95,6 +105,7 @@ class ScriptRunner final : public pc::Frontend {
   std::vector<Step> steps_;
   bool script_ended_ = false;
   Options options_;
+  frontends::SessionSteps* session_ = nullptr;
   bool started_ = false;
   bool stopped_ = false;
   bool ended_ = false;
@@ -104,6 +115,7 @@ class ScriptRunner final : public pc::Frontend {
 
   // State of the current step.
   bool step_begun_ = false;
+  bool step_asked_ = false;  // a rewind step has asked for its rewind
   bool waiting_ = false;
   Clock::time_point wait_start_{};
   std::uint64_t pass_target_ = 0;

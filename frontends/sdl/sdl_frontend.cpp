@@ -176,7 +176,29 @@ void SdlFrontend::close() {
   if (window != nullptr) SDL_Quit();
 }
 
-void SdlFrontend::exiting(int /*status*/) { close(); }
+void SdlFrontend::exiting(int /*status*/) {
+  if (store_ != nullptr && steps_ != nullptr && !steps_->unsaved()) store_->remove_own();
+  close();
+}
+
+void SdlFrontend::set_store(SessionStore* store) {
+  store_ = store;
+  if (store_ != nullptr && store_->has_left()) {
+    standing_title_ = recovery_offer_title();
+    show_status_title();
+  }
+}
+
+void SdlFrontend::restore_failed() {
+  if (window_ != nullptr) show_title_for_a_while(unreadable_session_title());
+}
+
+void SdlFrontend::step_taken() {
+  if (store_ == nullptr || !store_->has_left()) return;
+  store_->leave_left();
+  standing_title_.clear();
+  show_status_title();
+}
 
 // --- Polls and delays -----------------------------------------------------
 
@@ -190,8 +212,11 @@ void SdlFrontend::poll(PollKind kind) {
   if (pictures_.look(picture_facts())) show_status_title();
   watch_.saw(kind);
   desktop_.poll();
-  // While keys are being typed for the user, the program is not kept waiting.
-  if (unread_.fresh(kind) || pc::queued_input_ready(kind) || desktop_.busy()) {
+  // While keys are being typed for the user, the program is not kept
+  // waiting; nor on its way to a rest that may end a step (which undo and
+  // the unsaved picture need to know of).
+  const bool rest_due = steps_ != nullptr && steps_->rest_due();
+  if (unread_.fresh(kind) || pc::queued_input_ready(kind) || desktop_.busy() || rest_due) {
     present_if_due(false);
     take(kind);
     return;
@@ -298,8 +323,11 @@ void SdlFrontend::handle(const SDL_Event& event) {
 void SdlFrontend::handle_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      // The window was closed: the program ends here, saving nothing.
+      // The window was closed: the program ends here, saving nothing
+      // (asked first when the picture is unsaved).
+      if (!may_close()) break;
       if (recorder_ != nullptr) recorder_->note("The window was closed here.");
+      closing_ = true;
       pc::terminate(0);
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -368,6 +396,8 @@ void SdlFrontend::key_down(const SDL_KeyboardEvent& key) {
     swallowed_key_ = k.scancode;
     return;
   }
+  if (rewind_key(key)) return;
+  if (restore_key(key)) return;
   if (paste_key(key)) return;
   // A held key repeats as the keyboard's typematic does: its make code
   // again, and its key word again (a key word that comes as text follows).
@@ -408,6 +438,114 @@ bool SdlFrontend::paste_key(const SDL_KeyboardEvent& key) {
   }
   if (text && !text->empty()) desktop_.paste(*text);
   return true;
+}
+
+bool SdlFrontend::rewind_key(const SDL_KeyboardEvent& key) {
+  const SDL_Keysym& k = key.keysym;
+  if ((k.mod & KMOD_CTRL) == 0 || (k.mod & KMOD_ALT) != 0) return false;
+  const bool shift = (k.mod & KMOD_SHIFT) != 0;
+  frontends::Rewind rewind = frontends::Rewind::Undo;
+  if (k.sym == SDLK_z) {
+    rewind = shift ? frontends::Rewind::Redo : frontends::Rewind::Undo;
+  } else if (k.sym == SDLK_y && !shift) {
+    rewind = frontends::Rewind::Redo;
+  } else {
+    return false;
+  }
+  swallowed_key_ = k.scancode;
+  // A held key asks again at each repeat: one step a repeat.
+  if (steps_ != nullptr) steps_->request(rewind);
+  return true;
+}
+
+bool SdlFrontend::restore_key(const SDL_KeyboardEvent& key) {
+  const SDL_Keysym& k = key.keysym;
+  if (k.sym != SDLK_r || (k.mod & KMOD_CTRL) == 0 || (k.mod & (KMOD_ALT | KMOD_SHIFT)) != 0) {
+    return false;
+  }
+  swallowed_key_ = k.scancode;
+  if (key.repeat != 0 || store_ == nullptr || steps_ == nullptr || !store_->has_left()) return true;
+  const std::optional<frontends::ReadSession> read = store_->take_left();
+  standing_title_.clear();
+  if (!read) {
+    show_title_for_a_while(unreadable_session_title());
+    return true;
+  }
+  steps_->restore(read->kept);
+  show_title_for_a_while(restored_title(read->damaged, read->other_version));
+  return true;
+}
+
+bool SdlFrontend::may_close() {
+  if (steps_ == nullptr || !steps_->unsaved() || window_ == nullptr) return true;
+  const CloseQuestion q = close_question();
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
+       q.stay.c_str()},
+      {0, 1, q.close.c_str()},
+  };
+  const SDL_MessageBoxData box{
+      SDL_MESSAGEBOX_WARNING, window_, q.title.c_str(), q.text.c_str(), 2, buttons, nullptr};
+  int chosen = 0;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    // No box to ask with (an X server without its fonts, say): the title
+    // asks, and a second close is the answer.
+    std::fprintf(stderr, "paint13: cannot ask before closing: %s\n", SDL_GetError());
+    if (close_asked_) return true;
+    close_asked_ = true;
+    standing_title_ = close_again_title();
+    SDL_SetWindowTitle(window_, standing_title_.c_str());
+    return false;
+  }
+  redraw_ = true;
+  return chosen == 1;
+}
+
+bool SdlFrontend::stay_after_end(bool unsaved) {
+  if (window_ == nullptr || closing_ || !unsaved) return false;
+  if (title_timer_ != 0) SDL_RemoveTimer(title_timer_);
+  title_timer_ = 0;
+  SDL_SetWindowTitle(window_, ended_unsaved_title().c_str());
+  // The last screen stays as it was presented: the texture is not composed again.
+  for (;;) {
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) return false;
+    switch (event.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_KEYDOWN: {
+        const SDL_Keysym& k = event.key.keysym;
+        const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+        const bool plain = (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0;
+        if (k.sym == SDLK_z && ctrl && (k.mod & (KMOD_ALT | KMOD_SHIFT)) == 0) {
+          swallowed_key_ = k.scancode;
+          show_status_title();
+          if (recorder_ != nullptr) recorder_->line_at_end("undo");
+          return true;
+        }
+        // A fresh press: the Esc held to end the editor still repeats.
+        const bool ends = k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER || k.sym == SDLK_ESCAPE;
+        if (ends && plain && event.key.repeat == 0) return false;
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) lay_out();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          present(false);
+        }
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+      case SDL_RENDER_TARGETS_RESET:
+        // The texture is lost with the device; the frame left is the machine's.
+        create_texture();
+        present(true);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 void SdlFrontend::text_input(const char* utf8) {
@@ -491,12 +629,15 @@ void SdlFrontend::show_title_for_a_while(const TitleNote& note) {
 void SdlFrontend::show_status_title() {
   // A title that tells of something for a while keeps its time.
   if (window_ == nullptr || title_timer_ != 0) return;
-  SDL_SetWindowTitle(window_, status_title(pictures_).c_str());
+  SDL_SetWindowTitle(
+      window_, standing_title_.empty() ? status_title(pictures_).c_str() : standing_title_.c_str());
 }
 
 void SdlFrontend::file_done(const FileNews& news) {
   if (window_ == nullptr) return;
   pictures_.file_done(news, picture_facts());
+  // A save or load run again by undo or redo touched no file: nothing to tell.
+  if (steps_ != nullptr && steps_->replaying()) return;
   show_title_for_a_while(file_title(news, options_.file_note_ms));
 }
 

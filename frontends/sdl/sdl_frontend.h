@@ -32,7 +32,9 @@
 #include "frontends/common/picture_status.h"
 #include "frontends/common/program_watch.h"
 #include "frontends/common/session_recorder.h"
+#include "frontends/common/session_steps.h"
 #include "frontends/sdl/pacing.h"
+#include "frontends/sdl/session_store.h"
 #include "frontends/sdl/window_surface.h"
 #include "frontends/sdl/window_title.h"
 #include "platform/file_news.h"
@@ -73,6 +75,24 @@ class SdlFrontend final : public Frontend, public FileWatcher {
   // The recording could not be written and stopped: the title says so for
   // a moment, as for a screenshot.
   void recording_stopped(const std::string& why);
+
+  // The session's steps: Ctrl+Z asks them to undo, Ctrl+Y and Ctrl+Shift+Z
+  // to redo (the keys never reach the program), and closing the window
+  // while their picture is unsaved asks first.
+  void set_steps(frontends::SessionSteps* steps) { steps_ = steps; }
+  // The program has ended. With its picture unsaved (and the window not
+  // closed), the window stays open on the last screen, its title saying
+  // so, until Enter, Esc or a close (false: paint13 ends) or Ctrl+Z (true:
+  // back to the editor's last rest).
+  bool stay_after_end(bool unsaved);
+  // Where the session is kept: the title offers the session left for
+  // Ctrl+R, which restores it; the own file goes at a clean end with
+  // nothing unsaved.
+  void set_store(SessionStore* store);
+  // A step was taken: the offer of the session left lapses.
+  void step_taken();
+  // The session restored went another way: the editor started anew.
+  void restore_failed();
 
   void poll(PollKind kind) override;
   void delay(unsigned ms) override;
@@ -128,6 +148,14 @@ class SdlFrontend final : public Frontend, public FileWatcher {
   // Shift+Insert and Ctrl+V: the clipboard's text is typed; the keys stay
   // with the window. True when `key` was one of them.
   bool paste_key(const SDL_KeyboardEvent& key);
+  // Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z: undo and redo, kept by the window. True
+  // when `key` was one of them.
+  bool rewind_key(const SDL_KeyboardEvent& key);
+  // Ctrl+R: the session left is restored. True when `key` was it.
+  bool restore_key(const SDL_KeyboardEvent& key);
+  // The window is being closed: false when the picture is unsaved and the
+  // user chooses to go back to it.
+  bool may_close();
   void pointer_moved(int window_x, int window_y);
   void button(std::uint8_t sdl_button, bool down, int window_x, int window_y);
 
@@ -167,6 +195,13 @@ class SdlFrontend final : public Frontend, public FileWatcher {
 
   bool screenshot_due_ = false;
   frontends::SessionRecorder* recorder_ = nullptr;
+  frontends::SessionSteps* steps_ = nullptr;
+  SessionStore* store_ = nullptr;
+  bool closing_ = false;      // the window was closed: paint13 ends, asking nothing more
+  bool close_asked_ = false;  // the title asked for a second close
+  // A title that stands in the place of the status until what it tells of
+  // is over (the offer of a session left, the question before a close).
+  std::string standing_title_;
   Uint32 title_event_ = 0;  // an event of our own: back to the status title
   SDL_TimerID title_timer_ = 0;
   frontends::PictureWatch pictures_;

@@ -16,8 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "editor/editor_main.h"
+#include "frontends/common/session_steps.h"
 #include "frontends/common/version.h"
+#include "frontends/program/editor_process.h"
 #include "frontends/sdl/picture_opening.h"
 #include "frontends/sdl/sdl_frontend.h"
 #include "frontends/sdl/session_file.h"
@@ -209,6 +210,11 @@ int main(int argc, char** argv) {
 #endif
   take_utf8_characters();
   if (set("DISPLAY")) pc::window::filter_x11_errors();
+  // SIGTERM and SIGINT end paint13 at once, as they end other programs: SDL
+  // would turn them into a close of the window, which asks first with the
+  // picture unsaved and could keep a session manager waiting. The session
+  // is on the disk for Ctrl+R.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display(display_name() + ", SDL: " + SDL_GetError());
   // When no window system answers, SDL falls back to drivers that draw
   // nowhere; unless one of those was asked for, that is no display either.
@@ -230,12 +236,37 @@ int main(int argc, char** argv) {
   }
   pc::window::set_window_icon(the_window->sdl_window());
   if (file) the_window->desktop().open_at_start(load_path, typed_file);
-  pc::set_frontend(the_window);
+  // The session's steps stand between the machine and the window: undo and
+  // redo run the editor again from its start. Never destroyed either.
+  auto* const steps = new frontends::SessionSteps(*the_window, frontends::editor_process());
+  the_window->set_steps(steps);
+  steps->on_end = [the_window, steps](int /*status*/) {
+    return the_window->stay_after_end(steps->unsaved());
+  };
+  // The session kept for recovery; without a place for it, the window
+  // runs as well.
+  auto* const store = new pc::window::SessionStore;
+  if (std::string why; store->open(why)) {
+    steps->set_log(store->log());
+    the_window->set_store(store);
+  } else {
+    std::fprintf(stderr, "paint13: the session is not kept for recovery: %s\n", why.c_str());
+  }
+  steps->on_restore_failed = [the_window] { the_window->restore_failed(); };
+  steps->on_step = [the_window](std::size_t rest) {
+    if (rest > 0) the_window->step_taken();
+  };
   if (recorder) {
-    pc::set_input_watcher(recorder.get());
+    steps->set_watcher(recorder.get());
     the_window->record_with(recorder.get());
     recording_window = the_window;
+    frontends::SessionRecorder* const r = recorder.get();
+    steps->on_rewind = [r](frontends::Rewind rewind, pc::PollKind kind) {
+      r->line_now(kind, rewind == frontends::Rewind::Undo ? "undo" : "redo");
+    };
+    steps->on_resume = [r] { r->resume(); };
   }
-  const int status = editor::main();
+  pc::set_frontend(steps);
+  const int status = steps->run();
   pc::terminate(status);
 }

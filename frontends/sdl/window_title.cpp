@@ -8,6 +8,7 @@ namespace pc::window {
 namespace {
 
 constexpr unsigned kScreenshotNoteMs = 2000;
+constexpr unsigned kRestoredNoteMs = 4000;
 constexpr unsigned kDesktopNoteMs = 5000;
 
 // "paint13 — " and what the title says.
@@ -32,6 +33,42 @@ TitleNote screenshot_title(const frontends::ScreenshotNames& names) {
 
 TitleNote no_screenshot_title(const std::string& why) {
   return {titled("no screenshot (" + why + ")"), kScreenshotNoteMs};
+}
+
+std::string ended_unsaved_title() {
+  return titled("the editor ended without saving; Ctrl+Z goes back, Enter or Esc ends");
+}
+
+std::string close_again_title() {
+  return titled("the picture is not saved; close the window again to lose it");
+}
+
+std::string recovery_offer_title() {
+  return titled("a session did not end cleanly; Ctrl+R restores it");
+}
+
+TitleNote restored_title(bool damaged, bool other_version) {
+  if (damaged) {
+    return {titled("session restored up to its last good part (its file is damaged)"),
+            kRestoredNoteMs};
+  }
+  if (other_version) return {titled("session of another version restored"), kRestoredNoteMs};
+  return {titled("session restored"), kRestoredNoteMs};
+}
+
+TitleNote unreadable_session_title() {
+  return {titled("the session could not be restored (its file is unreadable or changed)"),
+          kRestoredNoteMs};
+}
+
+CloseQuestion close_question() {
+  return {
+      kProgramTitle,
+      "The picture has changes that are not saved.\n"
+      "Close paint13 and lose them?",
+      "Close without saving",
+      "Go back to the picture",
+  };
 }
 
 TitleNote desktop_title(const std::string& what) { return {titled(what), kDesktopNoteMs}; }

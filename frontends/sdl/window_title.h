@@ -42,4 +42,28 @@ TitleNote desktop_title(const std::string& what);
 // "paint13 — recording stopped (why)": --record could not write a line.
 TitleNote recording_stopped_title(const std::string& why);
 
+// Undo, redo and recovery.
+// The editor ended with its picture unsaved; the window waits.
+std::string ended_unsaved_title();
+// The window was closed with the picture unsaved and no message box could
+// ask: the title asks instead.
+std::string close_again_title();
+// A session that did not end cleanly was found; Ctrl+R restores it. Stands
+// until the first step.
+std::string recovery_offer_title();
+// The session was restored; or only up to its last good part, the file
+// being damaged, or one of another version; or it could not be read, or
+// its replay went another way (the editor then starts anew).
+TitleNote restored_title(bool damaged, bool other_version);
+TitleNote unreadable_session_title();
+// Asked when the window is closed with the picture unsaved: the message
+// box's title, its text and its two buttons.
+struct CloseQuestion {
+  std::string title;
+  std::string text;
+  std::string close;  // ends paint13, the picture lost
+  std::string stay;   // goes back to the editor
+};
+CloseQuestion close_question();
+
 }  // namespace pc::window

@@ -5,6 +5,8 @@
 # wrote to its standard error ($work/app.err). bash only.
 
 work=$(mktemp -d)
+# The sessions paint13 keeps for recovery go here, not into the home folder.
+export XDG_STATE_HOME=$work/state
 xvfb_pid=
 app_pid=
 cleanup() {
@@ -98,4 +100,35 @@ suppress_system_leaks() {
     for lib in "$@"; do echo "leak:$lib"; done
   } >"$work/lsan.supp"
   export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+}
+
+# answer_close_question WINDOW stay|close: the question the window asks
+# before it closes with the picture unsaved (a message box of its own, also
+# named paint13) has appeared; it is answered with Esc (stay, the box's
+# default) or a click on its right-hand button, "Close without saving".
+answer_close_question() {
+  local main=$1 answer=$2 box= id geometry width height
+  for _ in $(seq 100); do
+    # (xwininfo, as xdotool's search does not find the box by its name)
+    for id in $(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "paint13":.*/\1/p'); do
+      [[ $((id)) -ne $main ]] && box=$((id))
+    done
+    [[ -n $box ]] && break
+    sleep 0.1
+  done
+  [[ -n $box ]] || fail "no question was asked before the window closed"
+  geometry=$(xdotool getwindowgeometry --shell "$box")
+  width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
+  height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
+  if [[ $answer == stay ]]; then
+    xdotool mousemove --window "$box" $((width / 2)) $((height / 4)) key --window "$box" Escape
+  else
+    # The button's right end: 30 pixels in from the box's right edge, 26 up from its bottom.
+    xdotool mousemove --window "$box" $((width - 30)) $((height - 26)) click 1
+  fi
+  for _ in $(seq 50); do
+    xdotool getwindowname "$box" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the question stayed after the answer ($answer)"
 }

@@ -166,6 +166,10 @@ TEST_F(WindowFrontend, HandlesEventsDuringADelay) {
 }
 
 TEST_F(WindowFrontend, EndsTheProgramWithStatusZeroWhenTheWindowCloses) {
+  // The child runs the test binary afresh: a fork of this process, whose
+  // other threads (SDL's) may hold a lock at that moment, can hang for
+  // good on a busy machine (it did once, in the sanitized build).
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         SDL_Event e{};

@@ -1,0 +1,9 @@
+// libFuzzer entry for the reader of the window's session files.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_harnesses.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzz::SessionLog(data, size);
+}
