@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct SizeCase {
   std::int32_t width;
   std::int32_t height;
 };
+// By its name: GoogleTest would print the struct's bytes, padding and all.
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorPictureSizeTest : public ::testing::TestWithParam<SizeCase> {};
 

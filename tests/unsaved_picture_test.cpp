@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "editor/paint_class.h"
@@ -19,6 +20,8 @@ struct UnsavedCase {
   const char* inputs;
   bool unsaved;
 };
+// By its name: GoogleTest would print the struct's bytes, padding and all.
+void PrintTo(const UnsavedCase& c, std::ostream* os) { *os << c.name; }
 
 class UnsavedPictureTest : public test_support::EditorFixture,
                            public ::testing::WithParamInterface<UnsavedCase> {
