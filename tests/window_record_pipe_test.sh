@@ -42,7 +42,6 @@ touch "$work/go"
 wait "$reader_pid"
 grep -q '^# paint13 session' "$work/heading" || fail "the reader did not get the heading"
 
-at() { echo $((2 * $1 + 1)) $((2 * $2 + 1)); }
 # The pointer's moves are recorded: the first line after the reader went
 # cannot be written.
 stopped=

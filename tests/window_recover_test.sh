@@ -41,34 +41,6 @@ start() {
   [[ -n $id ]] || fail "no window of paint13 appeared"
   printf -v "$1" '%s' "$id"
 }
-at() { echo $((2 * $1 + 1)) $((2 * $2 + 1)); }
-click() {
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$1" $(at "$2" "$3") click 1
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$1" $(at 160 120)
-}
-wait_for_screen() {
-  local id=$1
-  shift
-  for _ in $(seq 100); do
-    if xwd -id "$id" -silent >"$work/shot.xwd" 2>/dev/null &&
-      python3 "$here/window_screenshot_check.py" "$work/shot.xwd" "$@" 2>"$work/check.err"; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  cat "$work/check.err" >&2
-  fail "the screen did not show $*"
-}
-wait_for_title() {
-  for _ in $(seq 100); do
-    # shellcheck disable=SC2053
-    [[ $(xdotool getwindowname "$1" 2>/dev/null) == $2 ]] && return 0
-    sleep 0.1
-  done
-  fail "the title is '$(xdotool getwindowname "$1")', not '$2'"
-}
 killed() {
   kill -9 "$app_pid"
   wait "$app_pid" 2>/dev/null

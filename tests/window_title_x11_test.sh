@@ -37,8 +37,8 @@ print(value[1:-1] if value.startswith("\"") and value.endswith("\"") else "(" + 
 '
 }
 
-# wait_for_title TITLE: both names become TITLE within 10 s.
-wait_for_title() {
+# wait_for_names TITLE: both names become TITLE within 10 s.
+wait_for_names() {
   local net='' wm=''
   for _ in $(seq 100); do
     net=$(property _NET_WM_NAME)
@@ -50,15 +50,6 @@ wait_for_title() {
   fail "the title is '$net' (_NET_WM_NAME) and '$wm' (WM_NAME), not '$1'"
 }
 
-# Frame pixel (X, Y) in the window at scale 2: the middle of its 2 x 2 pixels.
-at() { echo $((2 * $1 + 1)) $((2 * $2 + 1)); }
-click() {
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$window" $(at "$1" "$2") click 1
-  # The pointer away from the cells; keys go to the window under it.
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$window" $(at 160 100)
-}
 # A number of bytes as the title writes it: 1,630 bytes.
 bytes_of() {
   python3 -c 'import os, sys; print(f"{os.path.getsize(sys.argv[1]):,} bytes")' "$1"
@@ -72,27 +63,27 @@ wait_for_file() {
 }
 
 new_status="paint13 — new picture, 20 × 20, PIC, colour 0"
-wait_for_title "$new_status"
+wait_for_names "$new_status"
 
 # A cell painted with colour 0 (the start canvas is colour 15).
-click 9 13
-wait_for_title "$new_status, unsaved"
+click "$window" 9 13
+wait_for_names "$new_status, unsaved"
 
 xdotool key s
 xdotool type t.pic
 xdotool key Return
 wait_for_file t.pic
-wait_for_title "paint13 — saved t.pic, $(bytes_of "$work/t.pic")"
-wait_for_title "paint13 — t.pic, 20 × 20, PIC, colour 0"
+wait_for_names "paint13 — saved t.pic, $(bytes_of "$work/t.pic")"
+wait_for_names "paint13 — t.pic, 20 × 20, PIC, colour 0"
 
 # Another cell painted, then the saved picture loaded over it.
-click 13 13
-wait_for_title "paint13 — t.pic, 20 × 20, PIC, colour 0, unsaved"
+click "$window" 13 13
+wait_for_names "paint13 — t.pic, 20 × 20, PIC, colour 0, unsaved"
 xdotool key l
 xdotool type t.pic
 xdotool key Return
-wait_for_title "paint13 — loaded t.pic, $(bytes_of "$work/t.pic")"
-wait_for_title "paint13 — t.pic, 20 × 20, PIC, colour 0"
+wait_for_names "paint13 — loaded t.pic, $(bytes_of "$work/t.pic")"
+wait_for_names "paint13 — t.pic, 20 × 20, PIC, colour 0"
 
 xdotool key e
 expect_clean_exit E

@@ -42,34 +42,6 @@ start() {
   xdotool mousemove --window "$window" $(at 160 120)
 }
 # Frame pixel (X, Y) at scale 2: the middle of its 2 x 2 window pixels.
-at() { echo $((2 * $1 + 1)) $((2 * $2 + 1)); }
-click() {
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$window" $(at "$1" "$2") click 1
-  # The pointer off the cells looked at.
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$window" $(at 160 120)
-}
-wait_for_screen() {
-  for _ in $(seq 100); do
-    if xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null &&
-      python3 "$here/window_screenshot_check.py" "$work/shot.xwd" "$@" 2>"$work/check.err"; then
-      return 0
-    fi
-    kill -0 "$app_pid" 2>/dev/null || fail "paint13 ended while waiting for $*"
-    sleep 0.1
-  done
-  cat "$work/check.err" >&2
-  fail "the screen did not show $*"
-}
-wait_for_title() {
-  for _ in $(seq 100); do
-    # shellcheck disable=SC2053
-    [[ $(xdotool getwindowname "$window" 2>/dev/null) == $1 ]] && return 0
-    sleep 0.1
-  done
-  fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
-}
 shots=0
 screenshot() {
   shots=$((shots + 1))
@@ -94,35 +66,35 @@ ended="paint13 — the editor ended without saving; Ctrl+Z goes back, Enter or E
 
 mkdir "$work/window" "$work/replay"
 start --record "$work/session.script"
-wait_for_screen --expect "$a=$white" --expect "$b=$white"
-click 41 41
-wait_for_screen --expect "$a=$black" --expect "$b=$white"
-click 45 41
-wait_for_screen --expect "$a=$black" --expect "$b=$black"
+wait_for_screen "$window" --expect "$a=$white" --expect "$b=$white"
+click "$window" 41 41
+wait_for_screen "$window" --expect "$a=$black" --expect "$b=$white"
+click "$window" 45 41
+wait_for_screen "$window" --expect "$a=$black" --expect "$b=$black"
 xdotool key ctrl+z
-wait_for_screen --expect "$a=$black" --expect "$b=$white"
+wait_for_screen "$window" --expect "$a=$black" --expect "$b=$white"
 screenshot
 xdotool key ctrl+z
-wait_for_screen --expect "$a=$white" --expect "$b=$white"
+wait_for_screen "$window" --expect "$a=$white" --expect "$b=$white"
 screenshot
 xdotool key ctrl+y
-wait_for_screen --expect "$a=$black" --expect "$b=$white"
+wait_for_screen "$window" --expect "$a=$black" --expect "$b=$white"
 xdotool key ctrl+shift+z
-wait_for_screen --expect "$a=$black" --expect "$b=$black"
+wait_for_screen "$window" --expect "$a=$black" --expect "$b=$black"
 screenshot
 xdotool key ctrl+z
-wait_for_screen --expect "$a=$black" --expect "$b=$white"
+wait_for_screen "$window" --expect "$a=$black" --expect "$b=$white"
 
 # E with the picture unsaved: the window stays on the last screen.
 xdotool key e
-wait_for_title "$ended"
+wait_for_title "$window" "$ended"
 sleep 0.3
 kill -0 "$app_pid" 2>/dev/null || fail "paint13 ended with the picture unsaved"
-wait_for_screen --expect "$a=$black" --expect "$b=$white"
+wait_for_screen "$window" --expect "$a=$black" --expect "$b=$white"
 xdotool key ctrl+z
-wait_for_title "paint13 — new picture, 20 × 20, PIC, colour 0, unsaved"
-click 45 41
-wait_for_screen --expect "$a=$black" --expect "$b=$black"
+wait_for_title "$window" "paint13 — new picture, 20 × 20, PIC, colour 0, unsaved"
+click "$window" 45 41
+wait_for_screen "$window" --expect "$a=$black" --expect "$b=$black"
 screenshot
 # Saved, E ends at once.
 xdotool key s
@@ -152,11 +124,11 @@ done
 
 # Second run: E with the picture unsaved, then Enter ends paint13.
 start
-wait_for_screen --expect "$a=$white"
-click 41 41
-wait_for_screen --expect "$a=$black"
+wait_for_screen "$window" --expect "$a=$white"
+click "$window" 41 41
+wait_for_screen "$window" --expect "$a=$black"
 xdotool key e
-wait_for_title "$ended"
+wait_for_title "$window" "$ended"
 xdotool key Return
 expect_clean_exit "Enter on the last screen"
 

@@ -132,3 +132,47 @@ answer_close_question() {
   done
   fail "the question stayed after the answer ($answer)"
 }
+
+# The window tests that drive a window of scale 2 at the top left of its
+# frame: `at X Y` gives the window's point in the middle of the frame's
+# pixel (X, Y).
+at() { echo $((2 * $1 + 1)) $((2 * $2 + 1)); }
+
+# click WINDOW X Y: a left click on the frame's pixel (X, Y), then the
+# pointer moved off the cells the tests look at.
+click() {
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$1" $(at "$2" "$3") click 1
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$1" $(at 160 120)
+}
+
+# wait_for_screen WINDOW CHECK...: waits up to 10 s for the window's screen
+# to pass tests/window_screenshot_check.py with CHECKs (its --expect
+# options); fails with the check's last words, or at once when paint13
+# (app_pid, when set) has ended. Needs $work and $here.
+wait_for_screen() {
+  local id=$1
+  shift
+  for _ in $(seq 100); do
+    if xwd -id "$id" -silent >"$work/shot.xwd" 2>/dev/null &&
+      python3 "$here/window_screenshot_check.py" "$work/shot.xwd" "$@" 2>"$work/check.err"; then
+      return 0
+    fi
+    [[ -z ${app_pid:-} ]] || kill -0 "$app_pid" 2>/dev/null || fail "paint13 ended while waiting for $*"
+    sleep 0.1
+  done
+  cat "$work/check.err" >&2
+  fail "the screen did not show $*"
+}
+
+# wait_for_title WINDOW PATTERN: waits up to 10 s for the window's name to
+# match PATTERN (a shell pattern).
+wait_for_title() {
+  for _ in $(seq 100); do
+    # shellcheck disable=SC2053
+    [[ $(xdotool getwindowname "$1" 2>/dev/null) == $2 ]] && return 0
+    sleep 0.1
+  done
+  fail "the title is '$(xdotool getwindowname "$1")', not '$2'"
+}
