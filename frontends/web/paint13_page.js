@@ -296,6 +296,17 @@
     );
   }
 
+  // Ctrl+Z (Cmd+Z on a Mac) undoes: 0; Ctrl+Y and Ctrl+Shift+Z (Cmd
+  // likewise) redo: 1; any other key: -1. The letter as the layout has it.
+  var rewindKeysDown = {};
+  function rewindKey(e) {
+    if (!(e.ctrlKey || e.metaKey) || e.altKey) return -1;
+    var letter = (e.key || '').toLowerCase();
+    if (letter === 'z') return e.shiftKey ? 1 : 0;
+    if (letter === 'y' && !e.shiftKey) return 1;
+    return -1;
+  }
+
   function key(e, down) {
     if (!ready || ended || e.isComposing) return;
     if (!editorFocused()) {
@@ -304,6 +315,18 @@
         e.preventDefault();
         focusEditor();
       }
+      return;
+    }
+    // Undo and redo are the page's keys: the editor never sees them, nor
+    // their release. A held key asks again at each repeat.
+    if (down && rewindKey(e) >= 0) {
+      rewindKeysDown[e.code] = true;
+      e.preventDefault();
+      Module._paint13_rewind(rewindKey(e));
+      return;
+    }
+    if (!down && rewindKeysDown[e.code]) {
+      delete rewindKeysDown[e.code];
       return;
     }
     if (down && pasteKey(e)) {
@@ -704,6 +727,28 @@
   document.getElementById('screenshot').addEventListener('click', function () {
     canvas.focus();
     if (ready && !ended) Module._paint13_screenshot();
+  });
+  // Undo and Redo beside the screen: a press never takes the focus from
+  // the editor.
+  [
+    ['undo', 0],
+    ['redo', 1],
+  ].forEach(function (which) {
+    var button = document.getElementById(which[0]);
+    button.addEventListener('pointerdown', function (e) {
+      e.preventDefault();
+    });
+    button.addEventListener('click', function () {
+      if (ready && !ended) Module._paint13_rewind(which[1]);
+      focusEditor();
+    });
+  });
+  // Leaving the page (closing it, reloading, going elsewhere) while a step
+  // changed the picture since it was last saved or loaded asks first.
+  window.addEventListener('beforeunload', function (e) {
+    if (!ready || ended || Module._paint13_unsaved() === 0) return;
+    e.preventDefault();
+    e.returnValue = '';
   });
   // The session since the page started, as a script: paint13-script replays it.
   document.getElementById('record').addEventListener('click', function () {

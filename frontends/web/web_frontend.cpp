@@ -91,11 +91,31 @@ frontends::PictureFacts picture_facts() {
 }  // namespace
 
 void WebFrontend::start() {
-  pc::set_input_watcher(&recorder_);
   pc::set_file_watcher(this);
   folder_signature_ = folder_signature();
   last_activity_ms_ = emscripten_get_now();
   next_folder_check_ms_ = last_activity_ms_ + kFolderCheckIntervalMs;
+}
+
+void WebFrontend::set_steps(frontends::SessionSteps* steps) {
+  steps_ = steps;
+  steps_->set_watcher(&recorder_);
+  steps_->on_rewind = [this](frontends::Rewind rewind, PollKind kind) {
+    recorder_.line_now(kind, rewind == frontends::Rewind::Undo ? "undo" : "redo");
+  };
+  steps_->on_resume = [this] {
+    recorder_.resume();
+    // The program goes on where the step took it: the canvas shows it at
+    // once, and the page hears where it is.
+    frame_checked_ = false;
+    presented_ = false;
+    if (pictures_.look(picture_facts())) tell_status();
+  };
+}
+
+void WebFrontend::rewind(frontends::Rewind which) {
+  if (steps_ != nullptr) steps_->request(which);
+  paint13_page_input();  // an idle editor wakes for it
 }
 
 // --- Polls and delays -----------------------------------------------------
@@ -172,6 +192,8 @@ void WebFrontend::tell_status() {
 
 void WebFrontend::file_done(const FileNews& news) {
   if (pictures_.file_done(news, picture_facts())) tell_status();
+  // A save or load run again by undo or redo touched no file: nothing to tell.
+  if (steps_ != nullptr && steps_->replaying()) return;
   paint13_page_note(frontends::file_note(news).c_str());
 }
 

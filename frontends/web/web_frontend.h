@@ -13,8 +13,11 @@
 // the DAC or the pointer changed since it was last painted, and at most
 // once per animation frame.
 //
-// The session is recorded from the start, as the window's --record does,
-// for the page's Record button; its Screenshot button has both pictures of
+// The session's steps stand between the machine and the page
+// (session_steps.h): the page's undo and redo go to them, and the
+// program's inputs reach the recorder through them. The session is
+// recorded from the start, as the window's --record does, for the page's
+// Record button; its Screenshot button has both pictures of
 // the screen made at the editor's next poll and handed to the page.
 //
 // Files live in the working folder, which the page keeps in the browser's
@@ -39,6 +42,7 @@
 #include "frontends/common/picture_status.h"
 #include "frontends/common/program_watch.h"
 #include "frontends/common/session_recorder.h"
+#include "frontends/common/session_steps.h"
 #include "platform/file_news.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
@@ -91,6 +95,12 @@ class WebFrontend final : public Frontend, public FileWatcher {
   void screenshot_asked();
   // The session so far as a script for paint13-script.
   const std::string& recording() const { return recording_; }
+  // The session's steps, which stand between the machine and the page:
+  // they watch the program's inputs (and hand them on to the recorder)
+  // and carry out the page's undo and redo.
+  void set_steps(frontends::SessionSteps* steps);
+  // Undo or redo asked for (a key the page keeps, or a button).
+  void rewind(frontends::Rewind which);
 
  private:
   // Paints the canvas when the picture changed, unless it was painted in
@@ -141,6 +151,7 @@ class WebFrontend final : public Frontend, public FileWatcher {
   std::string recording_;
   frontends::SessionRecorder recorder_{[this](std::string_view line) { recording_.append(line); },
                                        "paint13 session, recorded in the web page"};
+  frontends::SessionSteps* steps_ = nullptr;
   bool screenshot_due_ = false;
   int screenshots_ = 0;  // taken in this page's life
 

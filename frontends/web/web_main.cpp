@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "editor/editor_main.h"
+#include "frontends/common/session_steps.h"
+#include "frontends/program/editor_process.h"
 #include "frontends/web/web_frontend.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_file_names.h"
@@ -27,6 +28,7 @@ pc::web::WebFrontend& page_front_end() {
 
 // The front end once main runs: the page's events reach the editor from then on.
 pc::web::WebFrontend* the_page = nullptr;
+frontends::SessionSteps* the_steps = nullptr;
 
 // Where the page writes a key event's code and key, each ended by a zero byte.
 char key_text[128];
@@ -121,6 +123,17 @@ void paint13_screenshot() {
   if (the_page != nullptr) the_page->screenshot_asked();
 }
 
+// Ctrl+Z or the Undo button (0), Ctrl+Y, Ctrl+Shift+Z or the Redo button
+// (1): the page keeps these keys; the program never sees them.
+void paint13_rewind(int redo) {
+  if (the_page != nullptr)
+    the_page->rewind(redo != 0 ? frontends::Rewind::Redo : frontends::Rewind::Undo);
+}
+
+// Whether a step changed the picture since it was last saved or loaded
+// (the page asks before it is left).
+int paint13_unsaved() { return the_steps != nullptr && the_steps->unsaved() ? 1 : 0; }
+
 // The Record button: the session so far as a script, its bytes and their number.
 const char* paint13_recording_text() {
   return the_page != nullptr ? the_page->recording().data() : "";
@@ -140,7 +153,12 @@ int main() {
   pc::confine_file_names(true);
   the_page = &page_front_end();
   the_page->start();
-  pc::set_frontend(the_page);
-  const int status = editor::main();
+  // The session's steps stand between the machine and the page: undo and
+  // redo run the editor again from its start. Never destroyed either.
+  auto* const steps = new frontends::SessionSteps(*the_page, frontends::editor_process());
+  the_page->set_steps(steps);
+  the_steps = steps;
+  pc::set_frontend(steps);
+  const int status = steps->run();
   pc::terminate(status);
 }

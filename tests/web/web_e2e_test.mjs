@@ -2980,6 +2980,107 @@ const pictureSteps = [
   ],
 ];
 
+// --- Undo and redo, and leaving the page unsaved --------------------------------
+
+// Whether the page's leave-page handler asks before the page goes.
+async function asksBeforeLeaving(page) {
+  return page.evaluate(() => {
+    const e = new Event('beforeunload', { cancelable: true });
+    window.dispatchEvent(e);
+    return e.defaultPrevented;
+  });
+}
+
+async function undoSession(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  const page = await newPage(context);
+  await openPage(page, url);
+  await park(page);
+  let s = await screen(page);
+  const empty = s.at(0, 0);
+  const gap = s.at(3, 3);
+  // A colour of the palette bar (16 x 16 colours of 4 x 4 pixels from (255, 135)).
+  const paletteAt = [255 + 4 * 2 + 1, 135 + 4 * 5 + 1];
+  const p = s.at(...paletteAt);
+  await check(!same(p, empty), `a colour to paint with: ${show(p)}`);
+  await check(!(await asksBeforeLeaving(page)), 'nothing painted: leaving the page asks nothing');
+  await clickFrame(page, ...paletteAt);
+  const before = grid(20, 20, empty);
+  const painted = grid(20, 20, empty);
+  painted[3][2] = p;
+  const ways = [
+    ['Control+z', 'Control+y', 'Ctrl+Z undoes, Ctrl+Y redoes'],
+    ['Meta+z', 'Control+Shift+z', 'Cmd+Z undoes, Ctrl+Shift+Z redoes'],
+    ['Control+z', 'Meta+Shift+z', 'Ctrl+Z undoes, Cmd+Shift+Z redoes'],
+    ['#undo', '#redo', 'the Undo and Redo buttons'],
+  ];
+  // The pointer comes back where it was at the rest gone to (over the
+  // cell just painted, after a redo); a move of the mouse takes it off.
+  const act = async (how) => {
+    if (how.startsWith('#')) await page.locator(how).click();
+    else await page.keyboard.press(how);
+    await settle(page);
+    await page.mouse.move(...(await pagePoint(page, PARK[0] + 10, PARK[1])));
+    await park(page);
+  };
+  await clickFrame(page, CELL * 2 + 1, CELL * 3 + 1);
+  await park(page);
+  await check((await waitForPicture(page, painted, gap)) === '', 'cell (2, 3) is painted');
+  await check(await asksBeforeLeaving(page), 'painted and unsaved: leaving the page asks first');
+  for (const [undo, redo, what] of ways) {
+    await act(undo);
+    const back = await waitForPicture(page, before, gap);
+    await act(redo);
+    const again = await waitForPicture(page, painted, gap);
+    await check(
+      back === '' && again === '',
+      `${what}: the cell as it was, then painted again (${back || again || 'as wanted'})`,
+    );
+  }
+  await check(
+    (await focusedId(page)) === 'screen',
+    `the screen keeps the keys after the buttons (${await focusedId(page)})`,
+  );
+  // Undo while the save's prompt is open: back to the picture, nothing saved.
+  await page.keyboard.press('s');
+  await settle(page);
+  await typeText(page, 'undone.pic');
+  await settle(page);
+  s = await screen(page);
+  await check(!showsPicture(s, painted, gap), 'the save prompt shows over the screen');
+  await act('Control+z');
+  await check(
+    (await waitForPicture(page, painted, gap)) === '',
+    'Ctrl+Z in the prompt leaves it: the painted picture again',
+  );
+  await page.keyboard.press('Enter'); // at rest, Enter ends no prompt
+  await settle(page);
+  await check(
+    !(await listedFiles(page)).includes('undone.pic'),
+    `nothing saved (${(await listedFiles(page)).join(', ')})`,
+  );
+  await check(await asksBeforeLeaving(page), 'still unsaved: leaving asks first');
+  // Paint looks the same after the undo in the prompt: the editor goes on.
+  const more = painted.map((row) => row.slice());
+  more[1][5] = p;
+  await clickFrame(page, CELL * 5 + 1, CELL * 1 + 1);
+  await park(page);
+  await check((await waitForPicture(page, more, gap)) === '', 'painting goes on after it');
+  await page.keyboard.press('s');
+  await typeLine(page, 'kept.pic');
+  await check(await waitForListed(page, 'kept.pic'), 'S saves kept.pic');
+  await park(page);
+  await check(!(await asksBeforeLeaving(page)), 'saved: leaving the page asks nothing');
+  // An undo after the save: the file stays, and the picture is unsaved again.
+  await act('Control+z');
+  await check((await waitForPicture(page, painted, gap)) === '', 'undo after the save');
+  await check(
+    (await listedFiles(page)).includes('kept.pic') && (await asksBeforeLeaving(page)),
+    'kept.pic stays, and leaving asks again',
+  );
+  await context.close();
+}
+
 async function say(page, text) {
   await page.evaluate((t) => {
     document.getElementById('message').textContent = t;
@@ -2996,10 +3097,11 @@ const parts = new Map([
   ['end', alone('the editor ends with its message', endMessageSession)],
   ['offline', alone('installable, and offline after one visit', offlineSession)],
   ['files', alone('names stay in the folder; a refused file is told; a long paste', filesSession)],
+  ['undo', alone('undo and redo by keys and buttons; leaving asks while unsaved', undoSession)],
 ]);
 
 // WEB_TEST_ONLY names some of the parts (desktop, status, pictures, touch,
-// phones, scales, end, offline, files; several with commas or spaces) to run
+// phones, scales, end, offline, files, undo; several with commas or spaces) to run
 // those alone.
 const only = (process.env.WEB_TEST_ONLY || '').split(/[ ,]+/).filter(Boolean);
 const unknown = only.filter((name) => !parts.has(name));
