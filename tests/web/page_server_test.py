@@ -10,7 +10,6 @@ a port of the system's choosing, and each case asks for one file.
 """
 
 import http.client
-import importlib.util
 import os
 import sys
 import tempfile
@@ -20,9 +19,9 @@ import http.server
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER = os.path.join(HERE, "..", "..", "frontends", "web", "page_server.py")
 
-spec = importlib.util.spec_from_file_location("page_server", SERVER)
-page_server = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(page_server)
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(SERVER))
+import page_server  # noqa: E402  (found beside the page, not installed)
 
 FILES = {
     "index.html": b"<p>page</p>",
