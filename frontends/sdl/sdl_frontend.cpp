@@ -465,7 +465,7 @@ bool SdlFrontend::restore_key(const SDL_KeyboardEvent& key) {
   }
   swallowed_key_ = k.scancode;
   if (key.repeat != 0 || store_ == nullptr || steps_ == nullptr || !store_->has_left()) return true;
-  const std::optional<frontends::ReadSession> read = store_->take_left();
+  const std::optional<ReadSession> read = store_->take_left();
   standing_title_.clear();
   if (!read) {
     show_title_for_a_while(unreadable_session_title());

@@ -109,7 +109,7 @@ void SessionStore::leave_left() {
   left_fd_ = -1;
 }
 
-std::optional<frontends::ReadSession> SessionStore::take_left() {
+std::optional<ReadSession> SessionStore::take_left() {
   if (!left_) return std::nullopt;
   const std::string path = *left_;
   const int fd = left_fd_;
@@ -124,8 +124,7 @@ std::optional<frontends::ReadSession> SessionStore::take_left() {
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  std::optional<frontends::ReadSession> read =
-      frontends::read_session_log(bytes, frontends::kVersion);
+  std::optional<ReadSession> read = read_session_log(bytes, frontends::kVersion);
   if (read) ::unlink(path.c_str());
   return read;
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "frontends/common/session_log.h"
+#include "frontends/sdl/session_log.h"
 
 namespace pc::window {
 
@@ -24,11 +24,11 @@ class SessionStore {
   SessionStore(const SessionStore&) = delete;
   SessionStore& operator=(const SessionStore&) = delete;
 
-  frontends::SessionLogFile* log() { return log_ ? &*log_ : nullptr; }
+  SessionLogFile* log() { return log_ ? &*log_ : nullptr; }
   bool has_left() const { return left_.has_value(); }
   // The session left, read (nothing when it cannot be read at all); its
   // file is removed once it is read, its course being this window's now.
-  std::optional<frontends::ReadSession> take_left();
+  std::optional<ReadSession> take_left();
   // Forgets the session left, leaving its file.
   void leave_left();
   // The editor ended cleanly with nothing unsaved: the file goes.
@@ -38,7 +38,7 @@ class SessionStore {
   std::string folder_;
   std::string own_;
   int own_fd_ = -1;
-  std::optional<frontends::SessionLogFile> log_;
+  std::optional<SessionLogFile> log_;
   std::optional<std::string> left_;
   int left_fd_ = -1;  // its file, locked
 };

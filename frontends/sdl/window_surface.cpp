@@ -2,7 +2,7 @@
 // rectangles scaled into the window's surface and sent to the window system.
 #include "frontends/sdl/window_surface.h"
 
-#include "frontends/common/picture_changes.h"
+#include "frontends/sdl/picture_changes.h"
 
 namespace pc::window {
 
@@ -72,9 +72,9 @@ bool WindowSurface::present_changes(SDL_Window* window, const frontends::Rect& f
   if (!have_shown_ || surface != surface_ || surface == nullptr || !same(frame, scaler_.frame())) {
     return present_whole(window, frame, picture);
   }
-  const frontends::ChangedRects changes = frontends::changed_rects(shown_, picture);
+  const ChangedRects changes = changed_rects(shown_, picture);
   if (changes.count == 0) return true;
-  SDL_Rect sent[frontends::kMostChangedRects];
+  SDL_Rect sent[kMostChangedRects];
   int count = 0;
   const SDL_Rect bounds{0, 0, surface->w, surface->h};
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);

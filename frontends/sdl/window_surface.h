@@ -3,7 +3,7 @@
 // system only the rectangles of the frame that changed, so that its cost
 // follows the pixels that changed (a cell painted, the pointer moved)
 // rather than the size of the window. The frame is scaled by the rule of
-// frontends/common/frame_scaler.h, the same for a part as for the whole.
+// frontends/sdl/frame_scaler.h, the same for a part as for the whole.
 #pragma once
 
 #include <SDL.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frontends/common/frame_picture.h"
-#include "frontends/common/frame_scaler.h"
+#include "frontends/sdl/frame_scaler.h"
 
 namespace pc::window {
 
@@ -33,7 +33,7 @@ class WindowSurface {
   // takes pixels of no format that can be converted to.
   bool copy(SDL_Surface* surface, const frontends::Picture& picture, const frontends::Rect& r);
 
-  frontends::FrameScaler scaler_;
+  FrameScaler scaler_;
   frontends::Picture shown_{};  // what the window shows
   bool have_shown_ = false;
   SDL_Surface* surface_ = nullptr;  // the surface that shows it

@@ -1,4 +1,4 @@
-#include "frontends/common/session_log.h"
+#include "frontends/sdl/session_log.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace frontends {
+namespace pc::window {
 
 namespace {
 
@@ -269,4 +269,4 @@ std::optional<ReadSession> read_session_log(const std::string& bytes, const std:
   return out;
 }
 
-}  // namespace frontends
+}  // namespace pc::window

@@ -1,11 +1,11 @@
 // changed_rects (picture_changes.h): the picture compared a band of rows
 // at a time, the changed span of each band, and the spans joined.
-#include "frontends/common/picture_changes.h"
+#include "frontends/sdl/picture_changes.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace frontends {
+namespace pc::window {
 
 namespace {
 
@@ -76,4 +76,4 @@ ChangedRects changed_rects(const Picture& before, const Picture& now) {
   return out;
 }
 
-}  // namespace frontends
+}  // namespace pc::window

@@ -1,11 +1,11 @@
 // FrameScaler (frame_scaler.h): where each frame column and row starts in
 // the output, and the copy of a rectangle a frame row at a time.
-#include "frontends/common/frame_scaler.h"
+#include "frontends/sdl/frame_scaler.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace frontends {
+namespace pc::window {
 
 namespace {
 
@@ -67,4 +67,4 @@ void FrameScaler::copy(const Picture& picture, const Rect& r, const Output& outp
   }
 }
 
-}  // namespace frontends
+}  // namespace pc::window

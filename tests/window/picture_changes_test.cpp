@@ -2,7 +2,7 @@
 // rectangles, the rectangles do not overlap, unchanged bands give none, a
 // change far from another in other bands gets its own rectangle, and a
 // scatter of more changes than there are rectangles is still all covered.
-#include "frontends/common/picture_changes.h"
+#include "frontends/sdl/picture_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace frontends {
+namespace pc::window {
 namespace {
 
 constexpr int kW = 320;
@@ -117,4 +117,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace frontends
+}  // namespace pc::window

@@ -11,7 +11,10 @@
 
 #include "frontends/common/frame_picture.h"
 
-namespace frontends {
+namespace pc::window {
+
+using frontends::Picture;
+using frontends::Rect;
 
 class FrameScaler {
  public:
@@ -45,4 +48,4 @@ class FrameScaler {
   mutable std::vector<std::uint32_t> row_;  // one frame row, scaled
 };
 
-}  // namespace frontends
+}  // namespace pc::window

@@ -4,7 +4,7 @@
 // its output); a rectangle lands exactly on the output pixels that show it,
 // so that copying the changed rectangles gives what copying the whole
 // frame gives.
-#include "frontends/common/frame_scaler.h"
+#include "frontends/sdl/frame_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,10 @@
 
 #include "frontends/common/frame_picture.h"
 
-namespace frontends {
+namespace pc::window {
 namespace {
+
+using frontends::scaled_frame;
 
 constexpr int kW = 320;
 constexpr int kH = 200;
@@ -150,4 +152,4 @@ TEST(FrameScaler, AFrameLargerThanItsOutputIsCutAtTheOutputsEdges) {
 }
 
 }  // namespace
-}  // namespace frontends
+}  // namespace pc::window

@@ -8,7 +8,10 @@
 
 #include "frontends/common/frame_picture.h"
 
-namespace frontends {
+namespace pc::window {
+
+using frontends::Picture;
+using frontends::Rect;
 
 // At most this many rectangles come back; more changes than that are
 // joined into their bounding rectangles.
@@ -26,4 +29,4 @@ struct ChangedRects {
 inline constexpr int kChangeBandRows = 8;
 ChangedRects changed_rects(const Picture& before, const Picture& now);
 
-}  // namespace frontends
+}  // namespace pc::window

@@ -17,7 +17,9 @@
 
 #include "frontends/common/session_steps.h"
 
-namespace frontends {
+namespace pc::window {
+
+using frontends::SessionSteps;
 
 class SessionLogFile final : public SessionSteps::Log {
  public:
@@ -49,4 +51,4 @@ struct ReadSession {
 // The session in `bytes`, or nothing when not even its first rest can be had.
 std::optional<ReadSession> read_session_log(const std::string& bytes, const std::string& version);
 
-}  // namespace frontends
+}  // namespace pc::window
