@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "frontends/sdl/sdl_frontend.h"
 #include "platform/frontend.h"
@@ -41,6 +43,24 @@ class DummyWindowTest : public test_support::EditorFixture {
   // The window's options: scale 2; a test's constructor may change them.
   WindowOptions options{.scale = 2};
   SdlFrontend front;
+};
+
+// The window, watched: passes the program's polls on to it and runs
+// `step` after each.
+class Watched final : public Frontend {
+ public:
+  Watched(SdlFrontend& window, std::function<void(PollKind)> step)
+      : window_(window), step_(std::move(step)) {}
+  void poll(PollKind kind) override {
+    window_.poll(kind);
+    step_(kind);
+  }
+  void delay(unsigned ms) override { window_.delay(ms); }
+  void exiting(int status) override { window_.exiting(status); }
+
+ private:
+  SdlFrontend& window_;
+  std::function<void(PollKind)> step_;
 };
 
 }  // namespace pc::window

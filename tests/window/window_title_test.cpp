@@ -28,23 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Passes the program's polls on to the window, and runs `step` after each.
-class Watched final : public Frontend {
- public:
-  Watched(SdlFrontend& window, std::function<void(PollKind)> step)
-      : window_(window), step_(std::move(step)) {}
-  void poll(PollKind kind) override {
-    window_.poll(kind);
-    step_(kind);
-  }
-  void delay(unsigned ms) override { window_.delay(ms); }
-  void exiting(int status) override { window_.exiting(status); }
-
- private:
-  SdlFrontend& window_;
-  std::function<void(PollKind)> step_;
-};
-
 class WindowTitle : public DummyWindowTest {
  protected:
   WindowTitle()
