@@ -2686,34 +2686,34 @@ async function waitForMessage(page, test) {
 }
 
 // A listed file's small picture: its size and its pixels, as the page draws it.
+// Read in the same turn as it is found loaded: the list is drawn anew when
+// the folder is stored, and a picture just put in has no pixels yet.
 async function thumbnail(page, name) {
-  await page.waitForFunction(
-    (n) =>
-      Array.from(document.querySelectorAll('#file-list li')).some(
-        (li) => li.querySelector('a').textContent === n && li.querySelector('.thumb img')?.complete,
-      ),
+  const found = await page.waitForFunction(
+    (n) => {
+      const li = Array.from(document.querySelectorAll('#file-list li')).find(
+        (l) => l.querySelector('a').textContent === n,
+      );
+      const img = li && li.querySelector('.thumb img');
+      if (!img || !img.complete || img.naturalWidth === 0) return null;
+      const c = document.createElement('canvas');
+      c.width = img.naturalWidth;
+      c.height = img.naturalHeight;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const box = img.getBoundingClientRect();
+      return {
+        w: img.naturalWidth,
+        h: img.naturalHeight,
+        shownW: box.width,
+        shownH: box.height,
+        data: Array.from(g.getImageData(0, 0, c.width, c.height).data),
+      };
+    },
     name,
     { timeout: WAIT_MS },
   );
-  return page.evaluate((n) => {
-    const li = Array.from(document.querySelectorAll('#file-list li')).find(
-      (l) => l.querySelector('a').textContent === n,
-    );
-    const img = li.querySelector('.thumb img');
-    const c = document.createElement('canvas');
-    c.width = img.naturalWidth;
-    c.height = img.naturalHeight;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const box = img.getBoundingClientRect();
-    return {
-      w: img.naturalWidth,
-      h: img.naturalHeight,
-      shownW: box.width,
-      shownH: box.height,
-      data: Array.from(g.getImageData(0, 0, c.width, c.height).data),
-    };
-  }, name);
+  return found.jsonValue();
 }
 
 const pictureSteps = [
