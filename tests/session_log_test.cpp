@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editor/paint_class.h"
+#include "frontends/common/session_recorder.h"
 #include "platform/heap.h"
 #include "support/editor_fixture.h"
 #include "support/rest_state.h"
@@ -84,6 +85,43 @@ TEST_F(SessionLogTest, RestoresTheLastRestWithTheBytesItsLoadsRead) {
   EXPECT_EQ(read->kept.rests.size(), run.at_rests.size());
   EXPECT_EQ(test_support::FirstDifference(run.at_rests.back(), Restored(*read)), "");
   EXPECT_EQ(test_support::FirstDifference(run.at_stop, run.at_rests.back()), "");
+}
+
+// A window that records (--record) and restores a session: the recording
+// begins again with the restore and holds what the program read since it
+// started anew, so that a fresh run of it comes to the restored rest.
+TEST_F(SessionLogTest, ARecordingMadeAcrossARestoreReplaysToTheRestoredRest) {
+  { std::ofstream(folder() / "p.pic", std::ios::binary) << "3\r\n2\r\n1 2 3 \r\n4 5 6 \r\n"; }
+  test_support::SessionRun kept;
+  const std::optional<pc::window::ReadSession> read =
+      pc::window::read_session_log(Kept(kept), "1.0");
+  ASSERT_TRUE(read.has_value());
+  std::string recording;
+  std::size_t restarts = 0;
+  frontends::SessionRecorder recorder([&recording](std::string_view line) { recording += line; },
+                                      "session log test");
+  recorder.set_restart([&] {
+    ++restarts;
+    recording.clear();
+    return true;
+  });
+  test_support::SessionRunHooks hooks;
+  hooks.at_pass = [&](std::uint64_t pass, frontends::SessionSteps& steps) {
+    if (pass != 3) return;
+    steps.set_watcher(&recorder);
+    steps.on_start_over = [&recorder] { recorder.begin_again(); };
+    steps.restore(read->kept);
+  };
+  // The pointer moves before the restore: no step, and not in the
+  // session that takes the place of this one.
+  const test_support::SessionRun restored =
+      test_support::RunWithSteps("move 100 100\npasses 3\nsettle\n", hooks);
+  ASSERT_EQ(restored.status, 2);
+  EXPECT_EQ(restarts, 1u);
+  EXPECT_TRUE(recording.starts_with("# session log test\n")) << recording;
+  const test_support::FreshRun fresh = test_support::RunFresh(recording);
+  ASSERT_EQ(fresh.status, 2);
+  EXPECT_EQ(test_support::FirstDifference(kept.at_rests.back(), fresh.state), "") << recording;
 }
 
 TEST_F(SessionLogTest, AFileCutShortOrDamagedRestoresUpToItsLastGoodRest) {

@@ -17,15 +17,38 @@ constexpr const char* kButtonNames[3] = {"left", "right", "middle"};
 
 SessionRecorder::SessionRecorder(Sink sink, std::string_view title,
                                  std::function<Clock::time_point()> now)
-    : sink_(std::move(sink)), now_(std::move(now)) {
+    : sink_(std::move(sink)), now_(std::move(now)), title_(title) {
+  take_machine();
+  heading();
+}
+
+void SessionRecorder::take_machine() {
   const pc::Machine& m = pc::machine();
   port_ = m.port60;
   x2_ = m.mouse_x2;
   y_ = m.mouse_y;
   buttons_ = m.buttons;
   keys_written_ = m.keys_entered;
-  line("# %.*s", static_cast<int>(title.size()), title.data());
+}
+
+void SessionRecorder::heading() {
+  line("# %.*s", static_cast<int>(title_.size()), title_.data());
   line("# Replay it with: paint13-script FILE (it starts at the editor's first pass).");
+}
+
+void SessionRecorder::begin_again() {
+  if (stopped_) return;
+  if (!restart_ || !restart_()) {
+    stopped_ = true;
+    return;
+  }
+  started_ = false;
+  start_ = {};
+  last_stamp_ = -1;
+  written_poll_ = written_port_reads_ = pass_poll_ = pass_port_reads_ = 0;
+  last_read_ = {};
+  take_machine();
+  heading();
 }
 
 void SessionRecorder::pass_begins(pc::PollKind kind) {
@@ -174,6 +197,7 @@ void SessionRecorder::stamp_time() {
 }
 
 void SessionRecorder::line(const char* format, ...) {
+  if (stopped_) return;
   char text[320];
   va_list args;
   va_start(args, format);

@@ -60,6 +60,18 @@ class SessionRecorder final : public pc::InputWatcher {
   // on are counted from this poll.
   void resume();
 
+  // Empties what has been written, for a recording that begins again.
+  // False when it cannot be done (the lines went into a pipe): the sink
+  // has then stopped taking lines, and said why.
+  using Restart = std::function<bool()>;
+  void set_restart(Restart restart) { restart_ = std::move(restart); }
+  // The program starts again from its start, on a session that takes the
+  // place of the one so far (a session kept before, restored): the
+  // recording begins again, as if the process had just started, so that
+  // it replays what the program does from here. Without a restart, or
+  // when it fails, nothing more is written.
+  void begin_again();
+
  private:
   enum Input { kPort, kMouse, kKeys, kInputs };
 
@@ -71,8 +83,15 @@ class SessionRecorder final : public pc::InputWatcher {
   void stamp_time();
   void line(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // What the reads are compared with first: the machine as it is now.
+  void take_machine();
+  void heading();
+
   Sink sink_;
   std::function<Clock::time_point()> now_;
+  std::string title_;
+  Restart restart_;
+  bool stopped_ = false;  // begin_again could not empty the recording
   bool started_ = false;
   Clock::time_point start_{};
   long long last_stamp_ = -1;

@@ -84,6 +84,7 @@ bool SessionSteps::ends_here(int status) {
 }
 
 void SessionSteps::start_again(bool anew) {
+  const bool over = anew || restoring_;
   if (anew) {
     inputs_.clear();
     input_poll_ = 0;
@@ -112,6 +113,7 @@ void SessionSteps::start_again(bool anew) {
   replayed_ = 0;
   replayed_poll_ = 0;
   if (anew) journal_.keep();
+  if (over && on_start_over) on_start_over();
 }
 
 namespace {
@@ -264,6 +266,7 @@ void SessionSteps::replay(pc::PollKind kind) {
 }
 
 void SessionSteps::go_live() {
+  const bool restored = restoring_;
   replaying_ = false;
   restoring_ = false;
   canvas_ = rests_.back().canvas;
@@ -272,7 +275,7 @@ void SessionSteps::go_live() {
   journal_.keep();
   checked_inputs_ = inputs_.size();
   checked_files_ = journal_.operations().size();
-  if (on_resume) on_resume();
+  if (on_resume && !restored) on_resume();
 }
 
 int SessionSteps::seen_keys_waiting() const {
@@ -410,7 +413,10 @@ void SessionSteps::carry_out(pc::PollKind kind) {
 }
 
 void SessionSteps::reading(pc::PollKind kind) {
-  if (replaying_) return;
+  if (replaying_) {
+    if (restoring_ && watcher_ != nullptr) watcher_->reading(kind);
+    return;
+  }
   const pc::Machine& m = pc::machine();
   const std::uint64_t poll = m.input_polls;
   switch (kind) {

@@ -157,12 +157,20 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   // (its file changed, say): the program has started anew instead.
   std::function<void()> on_restore_failed;
 
-  // Told of each read while the program runs live (the session recorder).
+  // Told of each read while the program runs live, and while it replays a
+  // session restored, which takes the place of the one so far (the session
+  // recorder, which then holds what the program read since its start).
   void set_watcher(pc::InputWatcher* watcher) { watcher_ = watcher; }
+  // Told when the program starts again from its start on a session that
+  // takes the place of the one so far: a session restored, or the program
+  // started anew when its replay went another way. (A recording begins
+  // again here.)
+  std::function<void()> on_start_over;
   // Told when a rewind is carried out, before the program is left: the
   // poll it is carried out at.
   std::function<void(Rewind rewind, pc::PollKind kind)> on_rewind;
-  // Told when the program goes on live again from the rest it was taken to.
+  // Told when the program goes on live again from the rest an undo or a
+  // redo took it to (not after a restore, whose replay the watcher saw).
   std::function<void()> on_resume;
   // Told when a rest that ends a step is reached, with its number.
   std::function<void(std::size_t rest)> on_step;

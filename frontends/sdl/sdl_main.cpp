@@ -265,6 +265,7 @@ int main(int argc, char** argv) {
       r->line_now(kind, rewind == frontends::Rewind::Undo ? "undo" : "redo");
     };
     steps->on_resume = [r] { r->resume(); };
+    steps->on_start_over = [r] { r->begin_again(); };
   }
   pc::set_frontend(steps);
   const int status = steps->run();

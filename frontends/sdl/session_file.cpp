@@ -1,5 +1,8 @@
 #include "frontends/sdl/session_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +20,15 @@ struct Recording {
   bool started = false;  // the heading is written: a failure now is told
   std::function<void(const std::string& why)> stopped;
 };
+
+// Nothing more is written; once the heading is, the reason is told.
+void stop(Recording& recording, const std::string& why) {
+  recording.failure = why;
+  if (!recording.started) return;
+  std::fprintf(stderr, "paint13: recording stops, cannot write %s: %s\n", recording.path.c_str(),
+               why.c_str());
+  if (recording.stopped) recording.stopped(why);
+}
 
 }  // namespace
 
@@ -38,11 +50,7 @@ std::unique_ptr<frontends::SessionRecorder> record_session_to(
         std::fflush(recording->file) == 0) {
       return;
     }
-    recording->failure = std::strerror(errno != 0 ? errno : EIO);
-    if (!recording->started) return;
-    std::fprintf(stderr, "paint13: recording stops, cannot write %s: %s\n", recording->path.c_str(),
-                 recording->failure.c_str());
-    if (recording->stopped) recording->stopped(recording->failure);
+    stop(*recording, std::strerror(errno != 0 ? errno : EIO));
   };
   auto recorder = std::make_unique<frontends::SessionRecorder>(
       std::move(sink), "paint13 session, recorded in the window (paint13 --record)");
@@ -52,6 +60,22 @@ std::unique_ptr<frontends::SessionRecorder> record_session_to(
   }
   recording->started = true;
   recording->stopped = std::move(stopped);
+  // A recording that begins again (a session restored) starts the file
+  // anew; a pipe or a device cannot take back what it was given.
+  recorder->set_restart([recording] {
+    if (!recording->failure.empty()) return false;
+    const int fd = ::fileno(recording->file);
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    errno = 0;
+    if (regular && std::fflush(recording->file) == 0 && ::ftruncate(fd, 0) == 0 &&
+        std::fseek(recording->file, 0, SEEK_SET) == 0) {
+      return true;
+    }
+    stop(*recording, regular ? std::strerror(errno != 0 ? errno : EIO)
+                             : "a restored session can only be written into a regular file");
+    return false;
+  });
   return recorder;
 }
 

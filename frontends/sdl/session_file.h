@@ -2,7 +2,9 @@
 // flushed as it is written, so that a session that crashes or is killed
 // still leaves a script that replays up to its last input. A write that
 // fails (a full disk, a pipe whose reader has gone) stops the recording and
-// is told; the session goes on.
+// is told; the session goes on. A recording that begins again (a session
+// restored with Ctrl+R) empties the file first; into a pipe or a device,
+// which cannot take back what they were given, the recording stops there.
 #pragma once
 
 #include <functional>

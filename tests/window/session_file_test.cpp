@@ -77,5 +77,45 @@ TEST(SessionFile, ALineThatCannotBeWrittenStopsTheRecordingOnce) {
   EXPECT_EQ(told, std::vector<std::string>{std::strerror(EPIPE)});
 }
 
+// A recording that begins again (a session restored replaces the one so
+// far): a file starts anew with its heading; a pipe, which cannot take
+// back what it was given, stops the recording and says why.
+TEST(SessionFile, BeginningAgainEmptiesAFileAndStopsAPipe) {
+  const test_support::TempFolder folder("paint13_session_again");
+  const fs::path path = folder / "session.script";
+  std::string error;
+  auto recorder = record_session_to(path.string(), error);
+  ASSERT_NE(recorder, nullptr) << error;
+  const std::string heading = OnDisk(path);
+  recorder->note("before the restore");
+  recorder->begin_again();
+  EXPECT_EQ(OnDisk(path), heading);
+  recorder->note("after it");
+  EXPECT_EQ(OnDisk(path), heading + "# after it\n");
+
+  const fs::path fifo = folder / "session.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // The reader takes lines up to an end mark written after the recording's
+  // last line (the recording keeps its end of the pipe open).
+  std::vector<std::string> seen;
+  std::thread reader([&fifo, &seen] {
+    std::ifstream in(fifo, std::ios::binary);
+    for (std::string line; std::getline(in, line) && line != "end";) seen.push_back(line);
+  });
+  std::vector<std::string> told;
+  auto piped = record_session_to(fifo.string(), error,
+                                 [&told](const std::string& why) { told.push_back(why); });
+  ASSERT_NE(piped, nullptr) << error;
+  piped->note("before the restore");
+  piped->begin_again();
+  piped->note("after it");
+  std::ofstream(fifo) << "end\n";
+  reader.join();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("regular file"), std::string::npos) << told[0];
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2], "# before the restore");
+}
+
 }  // namespace
 }  // namespace pc::window
