@@ -518,6 +518,7 @@
   }
   window.paint13Started = function () {
     showHelp(!root.classList.contains('help-hidden'));
+    whenPageLoaded(keepForOffline);
   };
   if (!root.classList.contains('starting')) window.paint13Started();
   helpToggle.addEventListener('pointerdown', function (e) {
@@ -650,7 +651,13 @@
     if (e.target.closest('a')) setTimeout(focusEditor, 0);
   });
 
+  // (Once the folder is loaded: put in before, they would be lost to it.)
   function addFiles(fileObjects) {
+    Module.paint13Files.whenLoaded(function () {
+      addLoadedFiles(fileObjects);
+    });
+  }
+  function addLoadedFiles(fileObjects) {
     Array.prototype.forEach.call(fileObjects, function (file) {
       if (!Module.paint13Files.goodName(file.name)) {
         say('"' + file.name + '" cannot be loaded by that name; rename it first.');
@@ -702,9 +709,11 @@
     document.body.classList.remove('dragging');
     if (e.dataTransfer && e.dataTransfer.files.length > 0) addFiles(e.dataTransfer.files);
   });
-  // Whatever a save left to copy goes to IndexedDB before the page goes.
+  // Whatever a save left to copy goes to IndexedDB before the page goes
+  // (the program watches its folder a few times a second: a save since it
+  // last looked is copied now).
   window.addEventListener('pagehide', function () {
-    if (Module.paint13Files) Module.paint13Files.sync();
+    if (ready && Module._paint13_folder_changed() !== 0) Module.paint13Files.sync();
   });
 
   // --- Screenshots and the recording ----------------------------------------
@@ -744,11 +753,23 @@
     });
   });
   // Leaving the page (closing it, reloading, going elsewhere) while a step
-  // changed the picture since it was last saved or loaded asks first.
-  window.addEventListener('beforeunload', function (e) {
+  // changed the picture since it was last saved or loaded asks first. No
+  // step changes it before the user's first press of a key or a button
+  // or touch (nor does a browser ask before that): until then the page has
+  // no such handler, and leaves without running one.
+  function askBeforeLeaving(e) {
     if (!ready || ended || Module._paint13_unsaved() === 0) return;
     e.preventDefault();
     e.returnValue = '';
+  }
+  function watchLeaving() {
+    window.addEventListener('beforeunload', askBeforeLeaving);
+    ['pointerdown', 'keydown', 'paste'].forEach(function (type) {
+      window.removeEventListener(type, watchLeaving, true);
+    });
+  }
+  ['pointerdown', 'keydown', 'paste'].forEach(function (type) {
+    window.addEventListener(type, watchLeaving, true);
   });
   // The session since the page started, as a script: paint13-script replays it.
   document.getElementById('record').addEventListener('click', function () {
@@ -762,13 +783,14 @@
   // --- The end, and starting again -----------------------------------------------
 
   // The editor's screen is there (or it ended before it showed one): the
-  // canvas takes its place and the keys, the file list follows the folder.
+  // canvas takes its place and the keys, the file list follows the folder
+  // (once it is loaded: onFilesChanged).
   var shown = false;
   function editorShown() {
     if (shown) return;
     shown = true;
     layOut();
-    listFiles();
+    if (Module.paint13Files.loaded) listFiles();
     notice.hidden = true;
     focusEditor();
   }
@@ -790,7 +812,13 @@
 
   // --- Offline and installable ---------------------------------------------------
 
-  // Once the page has loaded, its service worker keeps it (service_worker.js).
+  // Once the page has loaded and the editor's first frame is shown (or
+  // the page has waited for it long enough: index.html), its service
+  // worker keeps it (service_worker.js).
+  function whenPageLoaded(fn) {
+    if (document.readyState === 'complete') fn();
+    else window.addEventListener('load', fn, { once: true });
+  }
   function keepForOffline() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('service_worker.js').then(
@@ -809,8 +837,6 @@
       },
     );
   }
-  if (document.readyState === 'complete') keepForOffline();
-  else window.addEventListener('load', keepForOffline);
 
   // --- The program ----------------------------------------------------------
 
@@ -855,7 +881,7 @@
       });
     },
     onFilesChanged: function () {
-      if (ready) listFiles();
+      if (ready && shown) listFiles();
       var refused = Module.paint13Files.newlyNotKept;
       if (refused.length > 0) {
         say(

@@ -26,6 +26,9 @@ void paint13_page_present(const std::uint8_t* rgba);
 void paint13_page_wait_frame(int idle);
 // An input event reached the machine.
 void paint13_page_input();
+// Returns once the page has loaded the working folder from IndexedDB (an
+// Asyncify import: at once when it has).
+void paint13_page_wait_files();
 // The working folder changed: the page copies it to IndexedDB and lists it anew.
 void paint13_page_files_changed();
 // One PNG file of a screenshot, for the page to compress and offer: its
@@ -92,7 +95,6 @@ frontends::PictureFacts picture_facts() {
 
 void WebFrontend::start() {
   pc::set_file_watcher(this);
-  folder_signature_ = folder_signature();
   last_activity_ms_ = emscripten_get_now();
   next_folder_check_ms_ = last_activity_ms_ + kFolderCheckIntervalMs;
 }
@@ -123,9 +125,12 @@ void WebFrontend::rewind(frontends::Rewind which) {
 void WebFrontend::poll(PollKind kind) {
   take_screenshot_if_due(kind);
   if (watch_.saw(kind)) paint13_page_prompt(watch_.waits_for_key() ? 1 : 0);
-  if (pictures_.look(picture_facts())) tell_status();
   desktop_.poll();
   present_if_due();
+  // (Told after the frame: the page shows both in the same turn.)
+  if (pictures_.look(picture_facts())) tell_status();
+  // The first frame shown, the program reads no input before its files are there.
+  if (!folder_taken_) take_folder();
   // While keys are being typed for the user, the program is not kept waiting.
   if (news_.fresh(kind) || pc::queued_input_ready(kind) || desktop_.busy()) {
     news_.take(kind);
@@ -158,7 +163,18 @@ void WebFrontend::wait_frame() {
   ++frame_;
 }
 
+void WebFrontend::take_folder() {
+  paint13_page_wait_files();
+  folder_signature_ = folder_signature();
+  folder_taken_ = true;
+}
+
+bool WebFrontend::folder_changed() const {
+  return folder_taken_ && folder_signature() != folder_signature_;
+}
+
 void WebFrontend::watch_folder() {
+  if (!folder_taken_) return;
   const double now = emscripten_get_now();
   if (now < next_folder_check_ms_) return;
   next_folder_check_ms_ = now + kFolderCheckIntervalMs;
