@@ -13,7 +13,8 @@
 // cannot type is listed with a note. When the editor ends, the page shows
 // the text screen it ended on. A service worker keeps the page for use
 // without a network. Loaded before paint13.js, which picks up the Module
-// object set up here.
+// object set up here; the code of the file list's pictures
+// (page_pictures.js) comes once the editor's first frame is there.
 //
 // The keys: while the screen (or the prompt's text field) has the focus,
 // every key goes to the editor, Tab included, except Shift+Tab (which the
@@ -535,6 +536,38 @@
     focusEditor();
   });
 
+  // --- The pictures' code ----------------------------------------------------
+
+  // page_pictures.js, which no first frame needs: asked for with the first
+  // thing that does (the file list, an added file, a screenshot), which
+  // waits for it.
+  var picturesWaiting = null;
+  function withPictures(fn) {
+    if (window.paint13Pictures) {
+      fn();
+      return;
+    }
+    if (picturesWaiting) {
+      picturesWaiting.push(fn);
+      return;
+    }
+    picturesWaiting = [fn];
+    var script = document.createElement('script');
+    script.src = 'page_pictures.js';
+    script.addEventListener('load', function () {
+      var waiting = picturesWaiting;
+      picturesWaiting = null;
+      waiting.forEach(function (f) {
+        f();
+      });
+    });
+    script.addEventListener('error', function () {
+      picturesWaiting = null;
+      console.warn('paint13: the pictures of the file list cannot be loaded');
+    });
+    document.head.appendChild(script);
+  }
+
   // --- Files ----------------------------------------------------------------
 
   function say(text) {
@@ -629,6 +662,9 @@
   }
 
   function listFiles() {
+    withPictures(drawFileList);
+  }
+  function drawFileList() {
     downloadUrls.forEach(function (url) {
       URL.revokeObjectURL(url);
     });
@@ -651,10 +687,13 @@
     if (e.target.closest('a')) setTimeout(focusEditor, 0);
   });
 
-  // (Once the folder is loaded: put in before, they would be lost to it.)
+  // (Once the folder is loaded: put in before, they would be lost to it;
+  // and with the pictures' code.)
   function addFiles(fileObjects) {
     Module.paint13Files.whenLoaded(function () {
-      addLoadedFiles(fileObjects);
+      withPictures(function () {
+        addLoadedFiles(fileObjects);
+      });
     });
   }
   function addLoadedFiles(fileObjects) {
@@ -710,10 +749,10 @@
     if (e.dataTransfer && e.dataTransfer.files.length > 0) addFiles(e.dataTransfer.files);
   });
   // Whatever a save left to copy goes to IndexedDB before the page goes
-  // (the program watches its folder a few times a second: a save since it
+  // (the program looks at its folder a few times a second: a save since it
   // last looked is copied now).
   window.addEventListener('pagehide', function () {
-    if (ready && Module._paint13_folder_changed() !== 0) Module.paint13Files.sync();
+    if (ready && Module._paint13_save_untold() !== 0) Module.paint13Files.sync();
   });
 
   // --- Screenshots and the recording ----------------------------------------
@@ -895,9 +934,11 @@
     },
     // Each picture's image data is compressed here (page_pictures.js).
     onScreenshot: function (files) {
-      files.forEach(function (f) {
-        window.paint13Pictures.png(f.head, f.scanlines).then(function (png) {
-          download(f.name, png, 'image/png');
+      withPictures(function () {
+        files.forEach(function (f) {
+          window.paint13Pictures.png(f.head, f.scanlines).then(function (png) {
+            download(f.name, png, 'image/png');
+          });
         });
       });
       say(

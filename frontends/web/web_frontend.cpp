@@ -169,15 +169,12 @@ void WebFrontend::take_folder() {
   folder_taken_ = true;
 }
 
-bool WebFrontend::folder_changed() const {
-  return folder_taken_ && folder_signature() != folder_signature_;
-}
-
 void WebFrontend::watch_folder() {
   if (!folder_taken_) return;
   const double now = emscripten_get_now();
   if (now < next_folder_check_ms_) return;
   next_folder_check_ms_ = now + kFolderCheckIntervalMs;
+  save_untold_ = false;
   const std::uint64_t signature = folder_signature();
   if (signature == folder_signature_) return;
   folder_signature_ = signature;
@@ -188,6 +185,7 @@ void WebFrontend::exiting(int status) {
   // The last picture (the text mode shows black), whatever frame this is.
   if (picture_changed()) present();
   folder_signature_ = folder_signature();
+  save_untold_ = false;
   if (watch_.waits_for_key()) paint13_page_prompt(0);
   const std::string console = cp437_to_utf8(text_mode_output());
   paint13_page_ended(status, console.c_str());
@@ -210,6 +208,7 @@ void WebFrontend::file_done(const FileNews& news) {
   if (pictures_.file_done(news, picture_facts())) tell_status();
   // A save or load run again by undo or redo touched no file: nothing to tell.
   if (steps_ != nullptr && steps_->replaying()) return;
+  if (news.kind == FileNews::Kind::Written) save_untold_ = true;
   paint13_page_note(frontends::file_note(news).c_str());
 }
 

@@ -102,9 +102,9 @@ class WebFrontend final : public Frontend, public FileWatcher {
   void set_steps(frontends::SessionSteps* steps);
   // Undo or redo asked for (a key the page keeps, or a button).
   void rewind(frontends::Rewind which);
-  // Whether the working folder changed since the page was last told of it
-  // (or since it was loaded).
-  bool folder_changed() const;
+  // Whether a save went through since the front end last looked at the
+  // working folder (a few times a second) and told the page of a change.
+  bool save_untold() const { return save_untold_; }
 
  private:
   // Paints the canvas when the picture changed, unless it was painted in
@@ -152,6 +152,7 @@ class WebFrontend final : public Frontend, public FileWatcher {
   double last_activity_ms_ = 0;
 
   bool folder_taken_ = false;
+  bool save_untold_ = false;
   std::uint64_t folder_signature_ = 0;
   double next_folder_check_ms_ = 0;
 

@@ -135,9 +135,9 @@ void paint13_rewind(int redo) {
 // (the page asks before it is left).
 int paint13_unsaved() { return the_steps != nullptr && the_steps->unsaved() ? 1 : 0; }
 
-// Whether the working folder changed since the front end last took note
-// of it and had the page copy it (the page asks as it goes).
-int paint13_folder_changed() { return the_page != nullptr && the_page->folder_changed() ? 1 : 0; }
+// Whether a save went through since the front end last looked at the
+// working folder and told the page of a change (the page asks as it goes).
+int paint13_save_untold() { return the_page != nullptr && the_page->save_untold() ? 1 : 0; }
 
 // The Record button: the session so far as a script, its bytes and their number.
 const char* paint13_recording_text() {
