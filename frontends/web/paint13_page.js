@@ -890,9 +890,18 @@
     instantiateWasm: function (imports, done) {
       start.compiled
         .then(function (module) {
-          return WebAssembly.instantiate(module, imports).then(function (instance) {
-            done(instance, module);
-          });
+          // Made at once, as the compiled module comes: the program runs to
+          // its first frame in the same task, before the browser turns to
+          // the page's layout and its other tasks.
+          var instance;
+          try {
+            instance = new WebAssembly.Instance(module, imports);
+          } catch (err) {
+            return WebAssembly.instantiate(module, imports).then(function (later) {
+              done(later, module);
+            });
+          }
+          done(instance, module);
         })
         .catch(function (err) {
           start.started();

@@ -123,7 +123,7 @@ void WebFrontend::rewind(frontends::Rewind which) {
 // --- Polls and delays -----------------------------------------------------
 
 void WebFrontend::poll(PollKind kind) {
-  take_screenshot_if_due(kind);
+  if (screenshot_due_) take_screenshot(kind);
   if (watch_.saw(kind)) paint13_page_prompt(watch_.waits_for_key() ? 1 : 0);
   desktop_.poll();
   present_if_due();
@@ -142,7 +142,7 @@ void WebFrontend::poll(PollKind kind) {
   // runs until its next frame, delivering the events that come meanwhile.
   watch_folder();
   wait_frame();
-  take_screenshot_if_due(kind);
+  if (screenshot_due_) take_screenshot(kind);
   present_if_due();
   news_.take(kind);
   frame_checked_ = false;
@@ -309,8 +309,7 @@ void WebFrontend::screenshot_asked() {
   paint13_page_input();  // an idle editor wakes for it
 }
 
-void WebFrontend::take_screenshot_if_due(PollKind kind) {
-  if (!screenshot_due_) return;
+void WebFrontend::take_screenshot(PollKind kind) {
   screenshot_due_ = false;
   ++screenshots_;
   const frontends::ScreenshotNames names =

@@ -118,7 +118,10 @@ class WebFrontend final : public Frontend, public FileWatcher {
   void take_folder();
   // Tells the page when the working folder changed (checked a few times a second).
   void watch_folder();
-  void take_screenshot_if_due(PollKind kind);
+  // Hands the page both pictures of the screen (asked for: screenshot_due_).
+  // Out of the polls' own code, which the browser compiles before the
+  // first frame: this only when a screenshot is taken.
+  void take_screenshot(PollKind kind);
   // Tells the page the picture's status.
   void tell_status();
 
