@@ -10,8 +10,8 @@
 // A file the storage refuses is marked (notKept) for the page to show.
 // Module.onFilesChanged(), when the page sets it, is called once the
 // folder is loaded and after each copy. Module.paint13Storage, when the
-// page sets it, is a promise of what the page found of the database while
-// the program loaded: { db, absent } (index.html).
+// page sets it, is a promise of what the page found of the database (once
+// the first frame is shown): { db, absent } (index.html).
 Module.paint13Files = {
   folder: '/paint13',
   syncing: false,
@@ -169,11 +169,19 @@ Module.paint13Files = {
     return FS.readFile(Module.paint13Files.folder + '/' + name);
   },
 
-  // Puts `bytes` into the folder as `name` and keeps it. The name must be
-  // a file's in the folder: no folders, not hidden. It is kept as it is,
-  // in UTF-8, whether or not the editor's keyboard can type it.
+  // Puts `bytes` into the folder as `name` and keeps it (once the folder
+  // is loaded, when it is not yet). The name must be a file's in the
+  // folder: no folders, not hidden. It is kept as it is, in UTF-8, whether
+  // or not the editor's keyboard can type it.
   write: function (name, bytes) {
-    if (!Module.paint13Files.goodName(name)) throw new Error('not a usable file name: ' + name);
+    var files = Module.paint13Files;
+    if (!files.goodName(name)) throw new Error('not a usable file name: ' + name);
+    if (!files.loaded) {
+      files.whenLoaded(function () {
+        files.write(name, bytes);
+      });
+      return;
+    }
     FS.writeFile(Module.paint13Files.folder + '/' + name, bytes);
     Module.paint13Files.sync();
   },
@@ -206,10 +214,9 @@ Module['preInit'].push(function () {
   FS.mkdir(folder);
   FS.mount(IDBFS, {}, folder);
   FS.chdir(folder);
-  // What the page found while the program loaded (index.html): no
-  // database yet (nothing to load: the first save makes it), or its
-  // connection, which serves when it is to the database that IDBFS would
-  // open (its version, with its store).
+  // What the page found (index.html): no database yet (nothing to load:
+  // the first save makes it), or its connection, which serves when it is
+  // to the database that IDBFS would open (its version, with its store).
   Promise.resolve(Module['paint13Storage'])
     .then(
       function (found) {
