@@ -14,8 +14,8 @@
 // - a PNG's image data (a screenshot's too) is compressed with the
 //   browser's own deflate (CompressionStream), or stored where it has none.
 //
-// Loaded before paint13_page.js, which calls window.paint13Pictures once
-// the program runs.
+// Loaded by paint13_page.js once the editor's first frame is there, and
+// called through window.paint13Pictures.
 'use strict';
 
 window.paint13Pictures = (function () {

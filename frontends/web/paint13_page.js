@@ -13,7 +13,8 @@
 // cannot type is listed with a note. When the editor ends, the page shows
 // the text screen it ended on. A service worker keeps the page for use
 // without a network. Loaded before paint13.js, which picks up the Module
-// object set up here.
+// object set up here; the code of the file list's pictures
+// (page_pictures.js) comes once the editor's first frame is there.
 //
 // The keys: while the screen (or the prompt's text field) has the focus,
 // every key goes to the editor, Tab included, except Shift+Tab (which the
@@ -518,6 +519,7 @@
   }
   window.paint13Started = function () {
     showHelp(!root.classList.contains('help-hidden'));
+    whenPageLoaded(keepForOffline);
   };
   if (!root.classList.contains('starting')) window.paint13Started();
   helpToggle.addEventListener('pointerdown', function (e) {
@@ -533,6 +535,38 @@
     }
     focusEditor();
   });
+
+  // --- The pictures' code ----------------------------------------------------
+
+  // page_pictures.js, which no first frame needs: asked for with the first
+  // thing that does (the file list, an added file, a screenshot), which
+  // waits for it.
+  var picturesWaiting = null;
+  function withPictures(fn) {
+    if (window.paint13Pictures) {
+      fn();
+      return;
+    }
+    if (picturesWaiting) {
+      picturesWaiting.push(fn);
+      return;
+    }
+    picturesWaiting = [fn];
+    var script = document.createElement('script');
+    script.src = 'page_pictures.js';
+    script.addEventListener('load', function () {
+      var waiting = picturesWaiting;
+      picturesWaiting = null;
+      waiting.forEach(function (f) {
+        f();
+      });
+    });
+    script.addEventListener('error', function () {
+      picturesWaiting = null;
+      console.warn('paint13: the pictures of the file list cannot be loaded');
+    });
+    document.head.appendChild(script);
+  }
 
   // --- Files ----------------------------------------------------------------
 
@@ -628,6 +662,9 @@
   }
 
   function listFiles() {
+    withPictures(drawFileList);
+  }
+  function drawFileList() {
     downloadUrls.forEach(function (url) {
       URL.revokeObjectURL(url);
     });
@@ -650,7 +687,16 @@
     if (e.target.closest('a')) setTimeout(focusEditor, 0);
   });
 
+  // (Once the folder is loaded: put in before, they would be lost to it;
+  // and with the pictures' code.)
   function addFiles(fileObjects) {
+    Module.paint13Files.whenLoaded(function () {
+      withPictures(function () {
+        addLoadedFiles(fileObjects);
+      });
+    });
+  }
+  function addLoadedFiles(fileObjects) {
     Array.prototype.forEach.call(fileObjects, function (file) {
       if (!Module.paint13Files.goodName(file.name)) {
         say('"' + file.name + '" cannot be loaded by that name; rename it first.');
@@ -702,9 +748,11 @@
     document.body.classList.remove('dragging');
     if (e.dataTransfer && e.dataTransfer.files.length > 0) addFiles(e.dataTransfer.files);
   });
-  // Whatever a save left to copy goes to IndexedDB before the page goes.
+  // Whatever a save left to copy goes to IndexedDB before the page goes
+  // (the program looks at its folder a few times a second: a save since it
+  // last looked is copied now).
   window.addEventListener('pagehide', function () {
-    if (Module.paint13Files) Module.paint13Files.sync();
+    if (ready && Module._paint13_save_untold() !== 0) Module.paint13Files.sync();
   });
 
   // --- Screenshots and the recording ----------------------------------------
@@ -744,11 +792,23 @@
     });
   });
   // Leaving the page (closing it, reloading, going elsewhere) while a step
-  // changed the picture since it was last saved or loaded asks first.
-  window.addEventListener('beforeunload', function (e) {
+  // changed the picture since it was last saved or loaded asks first. No
+  // step changes it before the user's first press of a key or a button
+  // or touch (nor does a browser ask before that): until then the page has
+  // no such handler, and leaves without running one.
+  function askBeforeLeaving(e) {
     if (!ready || ended || Module._paint13_unsaved() === 0) return;
     e.preventDefault();
     e.returnValue = '';
+  }
+  function watchLeaving() {
+    window.addEventListener('beforeunload', askBeforeLeaving);
+    ['pointerdown', 'keydown', 'paste'].forEach(function (type) {
+      window.removeEventListener(type, watchLeaving, true);
+    });
+  }
+  ['pointerdown', 'keydown', 'paste'].forEach(function (type) {
+    window.addEventListener(type, watchLeaving, true);
   });
   // The session since the page started, as a script: paint13-script replays it.
   document.getElementById('record').addEventListener('click', function () {
@@ -762,13 +822,14 @@
   // --- The end, and starting again -----------------------------------------------
 
   // The editor's screen is there (or it ended before it showed one): the
-  // canvas takes its place and the keys, the file list follows the folder.
+  // canvas takes its place and the keys, the file list follows the folder
+  // (once it is loaded: onFilesChanged).
   var shown = false;
   function editorShown() {
     if (shown) return;
     shown = true;
     layOut();
-    listFiles();
+    if (Module.paint13Files.loaded) listFiles();
     notice.hidden = true;
     focusEditor();
   }
@@ -790,7 +851,13 @@
 
   // --- Offline and installable ---------------------------------------------------
 
-  // Once the page has loaded, its service worker keeps it (service_worker.js).
+  // Once the page has loaded and the editor's first frame is shown (or
+  // the page has waited for it long enough: index.html), its service
+  // worker keeps it (service_worker.js).
+  function whenPageLoaded(fn) {
+    if (document.readyState === 'complete') fn();
+    else window.addEventListener('load', fn, { once: true });
+  }
   function keepForOffline() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('service_worker.js').then(
@@ -809,8 +876,6 @@
       },
     );
   }
-  if (document.readyState === 'complete') keepForOffline();
-  else window.addEventListener('load', keepForOffline);
 
   // --- The program ----------------------------------------------------------
 
@@ -825,9 +890,18 @@
     instantiateWasm: function (imports, done) {
       start.compiled
         .then(function (module) {
-          return WebAssembly.instantiate(module, imports).then(function (instance) {
-            done(instance, module);
-          });
+          // Made at once, as the compiled module comes: the program runs to
+          // its first frame in the same task, before the browser turns to
+          // the page's layout and its other tasks.
+          var instance;
+          try {
+            instance = new WebAssembly.Instance(module, imports);
+          } catch (err) {
+            return WebAssembly.instantiate(module, imports).then(function (later) {
+              done(later, module);
+            });
+          }
+          done(instance, module);
         })
         .catch(function (err) {
           start.started();
@@ -855,7 +929,7 @@
       });
     },
     onFilesChanged: function () {
-      if (ready) listFiles();
+      if (ready && shown) listFiles();
       var refused = Module.paint13Files.newlyNotKept;
       if (refused.length > 0) {
         say(
@@ -869,9 +943,11 @@
     },
     // Each picture's image data is compressed here (page_pictures.js).
     onScreenshot: function (files) {
-      files.forEach(function (f) {
-        window.paint13Pictures.png(f.head, f.scanlines).then(function (png) {
-          download(f.name, png, 'image/png');
+      withPictures(function () {
+        files.forEach(function (f) {
+          window.paint13Pictures.png(f.head, f.scanlines).then(function (png) {
+            download(f.name, png, 'image/png');
+          });
         });
       });
       say(

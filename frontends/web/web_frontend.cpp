@@ -26,6 +26,9 @@ void paint13_page_present(const std::uint8_t* rgba);
 void paint13_page_wait_frame(int idle);
 // An input event reached the machine.
 void paint13_page_input();
+// Returns once the page has loaded the working folder from IndexedDB (an
+// Asyncify import: at once when it has).
+void paint13_page_wait_files();
 // The working folder changed: the page copies it to IndexedDB and lists it anew.
 void paint13_page_files_changed();
 // One PNG file of a screenshot, for the page to compress and offer: its
@@ -92,7 +95,6 @@ frontends::PictureFacts picture_facts() {
 
 void WebFrontend::start() {
   pc::set_file_watcher(this);
-  folder_signature_ = folder_signature();
   last_activity_ms_ = emscripten_get_now();
   next_folder_check_ms_ = last_activity_ms_ + kFolderCheckIntervalMs;
 }
@@ -121,11 +123,14 @@ void WebFrontend::rewind(frontends::Rewind which) {
 // --- Polls and delays -----------------------------------------------------
 
 void WebFrontend::poll(PollKind kind) {
-  take_screenshot_if_due(kind);
+  if (screenshot_due_) take_screenshot(kind);
   if (watch_.saw(kind)) paint13_page_prompt(watch_.waits_for_key() ? 1 : 0);
-  if (pictures_.look(picture_facts())) tell_status();
   desktop_.poll();
   present_if_due();
+  // (Told after the frame: the page shows both in the same turn.)
+  if (pictures_.look(picture_facts())) tell_status();
+  // The first frame shown, the program reads no input before its files are there.
+  if (!folder_taken_) take_folder();
   // While keys are being typed for the user, the program is not kept waiting.
   if (news_.fresh(kind) || pc::queued_input_ready(kind) || desktop_.busy()) {
     news_.take(kind);
@@ -137,7 +142,7 @@ void WebFrontend::poll(PollKind kind) {
   // runs until its next frame, delivering the events that come meanwhile.
   watch_folder();
   wait_frame();
-  take_screenshot_if_due(kind);
+  if (screenshot_due_) take_screenshot(kind);
   present_if_due();
   news_.take(kind);
   frame_checked_ = false;
@@ -158,10 +163,18 @@ void WebFrontend::wait_frame() {
   ++frame_;
 }
 
+void WebFrontend::take_folder() {
+  paint13_page_wait_files();
+  folder_signature_ = folder_signature();
+  folder_taken_ = true;
+}
+
 void WebFrontend::watch_folder() {
+  if (!folder_taken_) return;
   const double now = emscripten_get_now();
   if (now < next_folder_check_ms_) return;
   next_folder_check_ms_ = now + kFolderCheckIntervalMs;
+  save_untold_ = false;
   const std::uint64_t signature = folder_signature();
   if (signature == folder_signature_) return;
   folder_signature_ = signature;
@@ -172,6 +185,7 @@ void WebFrontend::exiting(int status) {
   // The last picture (the text mode shows black), whatever frame this is.
   if (picture_changed()) present();
   folder_signature_ = folder_signature();
+  save_untold_ = false;
   if (watch_.waits_for_key()) paint13_page_prompt(0);
   const std::string console = cp437_to_utf8(text_mode_output());
   paint13_page_ended(status, console.c_str());
@@ -194,6 +208,7 @@ void WebFrontend::file_done(const FileNews& news) {
   if (pictures_.file_done(news, picture_facts())) tell_status();
   // A save or load run again by undo or redo touched no file: nothing to tell.
   if (steps_ != nullptr && steps_->replaying()) return;
+  if (news.kind == FileNews::Kind::Written) save_untold_ = true;
   paint13_page_note(frontends::file_note(news).c_str());
 }
 
@@ -294,8 +309,7 @@ void WebFrontend::screenshot_asked() {
   paint13_page_input();  // an idle editor wakes for it
 }
 
-void WebFrontend::take_screenshot_if_due(PollKind kind) {
-  if (!screenshot_due_) return;
+void WebFrontend::take_screenshot(PollKind kind) {
   screenshot_due_ = false;
   ++screenshots_;
   const frontends::ScreenshotNames names =

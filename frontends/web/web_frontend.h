@@ -55,8 +55,9 @@ class WebFrontend final : public Frontend, public FileWatcher {
   WebFrontend(const WebFrontend&) = delete;
   WebFrontend& operator=(const WebFrontend&) = delete;
 
-  // Takes note of the working folder as the page loaded it, and watches
-  // the picture files.
+  // Watches the picture files. The page loads the working folder from
+  // IndexedDB while the program starts: the first poll, once it has shown
+  // the first frame, waits for it and takes note of it as loaded.
   void start();
 
   void poll(PollKind kind) override;
@@ -101,6 +102,9 @@ class WebFrontend final : public Frontend, public FileWatcher {
   void set_steps(frontends::SessionSteps* steps);
   // Undo or redo asked for (a key the page keeps, or a button).
   void rewind(frontends::Rewind which);
+  // Whether a save went through since the front end last looked at the
+  // working folder (a few times a second) and told the page of a change.
+  bool save_untold() const { return save_untold_; }
 
  private:
   // Paints the canvas when the picture changed, unless it was painted in
@@ -110,9 +114,14 @@ class WebFrontend final : public Frontend, public FileWatcher {
   void present();
   // Yields to the browser until its next animation frame.
   void wait_frame();
+  // Waits until the page has loaded the working folder, and takes note of it.
+  void take_folder();
   // Tells the page when the working folder changed (checked a few times a second).
   void watch_folder();
-  void take_screenshot_if_due(PollKind kind);
+  // Hands the page both pictures of the screen (asked for: screenshot_due_).
+  // Out of the polls' own code, which the browser compiles before the
+  // first frame: this only when a screenshot is taken.
+  void take_screenshot(PollKind kind);
   // Tells the page the picture's status.
   void tell_status();
 
@@ -145,6 +154,8 @@ class WebFrontend final : public Frontend, public FileWatcher {
   // When the program last had input or something new to show.
   double last_activity_ms_ = 0;
 
+  bool folder_taken_ = false;
+  bool save_untold_ = false;
   std::uint64_t folder_signature_ = 0;
   double next_folder_check_ms_ = 0;
 

@@ -56,6 +56,24 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The first poll waits here until the working folder is loaded
+  // (web_pre.js): no wait when it is (the program is woken at once, and so
+  // never leaves its stack). Every call goes through handleSleep, which
+  // also ends the program's way back into its stack after a wait.
+  paint13_page_wait_files__deps: ['$callUserCallback'],
+  paint13_page_wait_files: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var files = Module.paint13Files;
+      if (files.loaded) {
+        wakeUp();
+        return;
+      }
+      files.whenLoaded(function () {
+        callUserCallback(wakeUp);
+      });
+    });
+  },
+
   paint13_page_input: function () {
     if (Module.paint13InputWake) Module.paint13InputWake();
   },

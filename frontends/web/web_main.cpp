@@ -2,8 +2,9 @@
 // front end, and gives the page's script the functions through which it
 // delivers its events (each is called while the editor waits in a poll).
 //
-// The page has mounted the working folder and loaded its files from
-// IndexedDB before main runs (frontends/web/web_pre.js).
+// The page has mounted the working folder before main runs, and loads its
+// files from IndexedDB meanwhile: the front end's first poll waits for them
+// once the first frame is shown (frontends/web/web_pre.js).
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -133,6 +134,10 @@ void paint13_rewind(int redo) {
 // Whether a step changed the picture since it was last saved or loaded
 // (the page asks before it is left).
 int paint13_unsaved() { return the_steps != nullptr && the_steps->unsaved() ? 1 : 0; }
+
+// Whether a save went through since the front end last looked at the
+// working folder and told the page of a change (the page asks as it goes).
+int paint13_save_untold() { return the_page != nullptr && the_page->save_untold() ? 1 : 0; }
 
 // The Record button: the session so far as a script, its bytes and their number.
 const char* paint13_recording_text() {

@@ -1,17 +1,24 @@
 // Runs inside paint13.js before the program starts. The editor's working
 // folder is /paint13, kept in the browser's IndexedDB (a database of that
-// name): its files are loaded from there while the WebAssembly is being
-// instantiated, before main runs, and copied back whenever the front end
-// sees the folder change (after a save) or the page adds or deletes a file.
+// name): its files are loaded from there while the program starts (its
+// first frame needs none; its first poll waits for them, so it reads no
+// input and no file before they are there), and copied back whenever the
+// front end sees the folder change (after a save) or the page adds or
+// deletes a file. Until they are loaded, nothing is copied back (the copy
+// would take the files not loaded yet for deleted ones): the page waits
+// for them (whenLoaded) before it lists or adds files.
 // A file the storage refuses is marked (notKept) for the page to show.
 // Module.onFilesChanged(), when the page sets it, is called once the
 // folder is loaded and after each copy. Module.paint13Storage, when the
-// page sets it, is a promise of what the page found of the database while
-// the program loaded: { db, absent } (index.html).
+// page sets it, is a promise of what the page found of the database (once
+// the first frame is shown): { db, absent } (index.html).
 Module.paint13Files = {
   folder: '/paint13',
   syncing: false,
   again: false,
+  // Whether the folder holds what IndexedDB kept, and what waits for that.
+  loaded: false,
+  waiting: [],
   // The files the browser's storage refused (its quota, say), by name,
   // each with the reason: they are in the folder now, and gone at the
   // next visit. A later copy that the storage takes clears the mark.
@@ -23,7 +30,7 @@ Module.paint13Files = {
   // follows it.
   sync: function () {
     var files = Module.paint13Files;
-    if (files.syncing) {
+    if (files.syncing || !files.loaded) {
       files.again = true;
       return;
     }
@@ -114,6 +121,30 @@ Module.paint13Files = {
     });
   },
 
+  // Calls `fn` once the folder is loaded (at once if it is).
+  whenLoaded: function (fn) {
+    var files = Module.paint13Files;
+    if (files.loaded) fn();
+    else files.waiting.push(fn);
+  },
+
+  // The folder is loaded: what waited for it runs, and a copy asked for
+  // meanwhile follows.
+  finishLoading: function () {
+    var files = Module.paint13Files;
+    files.loaded = true;
+    var waiting = files.waiting;
+    files.waiting = [];
+    waiting.forEach(function (fn) {
+      fn();
+    });
+    files.changed();
+    if (files.again) {
+      files.again = false;
+      files.sync();
+    }
+  },
+
   changed: function () {
     if (Module['onFilesChanged']) Module['onFilesChanged']();
   },
@@ -138,11 +169,19 @@ Module.paint13Files = {
     return FS.readFile(Module.paint13Files.folder + '/' + name);
   },
 
-  // Puts `bytes` into the folder as `name` and keeps it. The name must be
-  // a file's in the folder: no folders, not hidden. It is kept as it is,
-  // in UTF-8, whether or not the editor's keyboard can type it.
+  // Puts `bytes` into the folder as `name` and keeps it (once the folder
+  // is loaded, when it is not yet). The name must be a file's in the
+  // folder: no folders, not hidden. It is kept as it is, in UTF-8, whether
+  // or not the editor's keyboard can type it.
   write: function (name, bytes) {
-    if (!Module.paint13Files.goodName(name)) throw new Error('not a usable file name: ' + name);
+    var files = Module.paint13Files;
+    if (!files.goodName(name)) throw new Error('not a usable file name: ' + name);
+    if (!files.loaded) {
+      files.whenLoaded(function () {
+        files.write(name, bytes);
+      });
+      return;
+    }
     FS.writeFile(Module.paint13Files.folder + '/' + name, bytes);
     Module.paint13Files.sync();
   },
@@ -167,7 +206,7 @@ Module.paint13Files = {
 };
 
 // Runs as soon as the program's JavaScript has loaded, while its
-// WebAssembly is still being instantiated: main waits for both.
+// WebAssembly is still being instantiated: main does not wait for the files.
 Module['preInit'] = Module['preInit'] || [];
 if (typeof Module['preInit'] === 'function') Module['preInit'] = [Module['preInit']];
 Module['preInit'].push(function () {
@@ -175,11 +214,9 @@ Module['preInit'].push(function () {
   FS.mkdir(folder);
   FS.mount(IDBFS, {}, folder);
   FS.chdir(folder);
-  addRunDependency('paint13-files');
-  // What the page found while the program loaded (index.html): no
-  // database yet (nothing to load: the first save makes it), or its
-  // connection, which serves when it is to the database that IDBFS would
-  // open (its version, with its store).
+  // What the page found (index.html): no database yet (nothing to load:
+  // the first save makes it), or its connection, which serves when it is
+  // to the database that IDBFS would open (its version, with its store).
   Promise.resolve(Module['paint13Storage'])
     .then(
       function (found) {
@@ -206,14 +243,12 @@ Module['preInit'].push(function () {
     )
     .then(function (absent) {
       if (absent) {
-        removeRunDependency('paint13-files');
-        Module.paint13Files.changed();
+        Module.paint13Files.finishLoading();
         return;
       }
       FS.syncfs(true, function (err) {
         if (err) console.warn('paint13: cannot load the pictures kept in this browser: ' + err);
-        removeRunDependency('paint13-files');
-        Module.paint13Files.changed();
+        Module.paint13Files.finishLoading();
       });
     });
 });

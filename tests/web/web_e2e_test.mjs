@@ -1034,9 +1034,13 @@ const desktopSteps = [
     async ({ page, picture, gap }) => {
       await page.reload();
       await waitForFirstFrame(page);
+      // (The list follows the folder, loaded from IndexedDB once the first
+      // frame is shown.)
+      const kept = ['copy1', 'dropped1', 'web1'];
+      for (const n of kept) await waitForListed(page, n);
       const names = await listedFiles(page);
       await check(
-        ['copy1', 'dropped1', 'web1'].every((n) => names.includes(n)),
+        kept.every((n) => names.includes(n)),
         `the added files are kept too (${names.join(', ')})`,
       );
       await check(
