@@ -62,12 +62,14 @@ WordDiff word_diff(std::uint64_t x) {
 }
 
 // The rectangle around every pixel where `now` differs from `before`, and
-// how many pixels differ; empty when nothing changed. One rectangle a
-// frame, however far apart its changes: a frame split into several images
-// gives all but the last a delay of 0, and web browsers, the viewers most
+// how many pixels differ; empty when nothing changed. The colours the
+// changed pixels take are marked in `taken`. One rectangle a frame,
+// however far apart its changes: a frame split into several images gives
+// all but the last a delay of 0, and web browsers, the viewers most
 // movies meet, show such an image for a tenth of a second, so the movie
 // would play slower than the session did.
-std::optional<Box> changed_box(const std::uint8_t* now, const std::uint8_t* before) {
+std::optional<Box> changed_box(const std::uint8_t* now, const std::uint8_t* before,
+                               std::array<bool, 256>& taken) {
   Box box{kWidth, kHeight, -1, -1, 0};
   for (int y = 0; y < kHeight; ++y) {
     const std::uint8_t* const a = now + y * kWidth;
@@ -85,6 +87,9 @@ std::optional<Box> changed_box(const std::uint8_t* now, const std::uint8_t* befo
       box.top = std::min(box.top, y);
       box.bottom = y;
       box.changed += d.count;
+      for (int k = d.first; k <= d.last; ++k) {
+        if (a[x + k] != b[x + k]) taken[a[x + k]] = true;
+      }
     }
   }
   if (box.changed == 0) return std::nullopt;
@@ -142,6 +147,7 @@ bool GifMovie::same_as_open(const pc::Machine& m) const {
 void GifMovie::take(const pc::Machine& m) {
   std::memcpy(open_->pixels.data(), m.vram.data(), pc::kScreenBytes);
   open_->dac = m.dac;
+  looked_at_ = m.display_generation;
 }
 
 void GifMovie::poll(const pc::Machine& m, std::uint64_t session_ms) {
@@ -156,6 +162,10 @@ void GifMovie::poll(const pc::Machine& m, std::uint64_t session_ms) {
     open_cs_ = movie_ms_ / 10;
     return;
   }
+  // Display memory is what it was when last looked at, and then it was
+  // the open frame's screen.
+  if (m.display_generation == looked_at_ && m.dac == open_->dac) return;
+  looked_at_ = m.display_generation;
   if (same_as_open(m)) return;
   if (!paced_) movie_ms_ += kUnpacedFrameMs;
   const std::uint64_t now_cs = movie_ms_ / 10;
@@ -185,14 +195,15 @@ void GifMovie::write_open(std::uint64_t delay_cs) {
   bool ok = true;
   if (!have_written_ || open_->dac != written_->dac) {
     // The first frame, or every pixel shows through the new colours.
-    ok = write_image(0, 0, kWidth - 1, kHeight - 1, false, delay_cs, local);
+    ok = write_image(0, 0, kWidth - 1, kHeight - 1, nullptr, delay_cs, local);
   } else {
-    if (const auto b = changed_box(open_->pixels.data(), written_->pixels.data())) {
-      ok = write_image(b->left, b->top, b->right, b->bottom, true, delay_cs, local);
+    std::array<bool, 256> taken{};
+    if (const auto b = changed_box(open_->pixels.data(), written_->pixels.data(), taken)) {
+      ok = write_image(b->left, b->top, b->right, b->bottom, &taken, delay_cs, local);
     } else {
       // The screen came back within the frame: one pixel, as it is,
       // carries the delay.
-      ok = write_image(0, 0, 0, 0, false, delay_cs, local);
+      ok = write_image(0, 0, 0, 0, nullptr, delay_cs, local);
     }
   }
   GifFreeMapObject(local);
@@ -204,8 +215,9 @@ void GifMovie::write_open(std::uint64_t delay_cs) {
   ++frames_;
 }
 
-bool GifMovie::write_image(int left, int top, int right, int bottom, bool changes_only,
-                           std::uint64_t delay_cs, const ColorMapObject* local_map) {
+bool GifMovie::write_image(int left, int top, int right, int bottom,
+                           const std::array<bool, 256>* taken, std::uint64_t delay_cs,
+                           const ColorMapObject* local_map) {
   const int w = right - left + 1;
   const int h = bottom - top + 1;
   const std::uint8_t* const now = open_->pixels.data();
@@ -213,36 +225,47 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
   // The transparent index: a colour no changed pixel of the rectangle
   // takes. An unchanged pixel of that colour may be written either way.
   int transparent = NO_TRANSPARENT_COLOR;
-  if (changes_only) {
-    std::array<bool, 256> used{};
-    for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) {
-        const int at = y * kWidth + x;
-        if (now[at] != before[at]) used[now[at]] = true;
-      }
-    }
-    auto* const unused = std::find(used.begin(), used.end(), false);
-    if (unused != used.end()) transparent = static_cast<int>(unused - used.begin());
+  if (taken != nullptr) {
+    const auto* const unused = std::find(taken->begin(), taken->end(), false);
+    if (unused != taken->end()) transparent = static_cast<int>(unused - taken->begin());
   }
+  // The image, row after row, and its colours in the order they first
+  // come in it.
+  colour_slot_.fill(-1);
+  int colours = 0;
+  const auto note = [this, &colours](GifPixelType p) {
+    if (colour_slot_[p] < 0) colour_slot_[p] = static_cast<std::int16_t>(colours++);
+  };
   image_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   GifPixelType* out = image_.data();
   for (int y = top; y <= bottom; ++y, out += w) {
     const std::uint8_t* const row = now + y * kWidth + left;
     if (transparent == NO_TRANSPARENT_COLOR) {
       std::copy(row, row + w, out);
+      for (int x = 0; x < w; ++x) note(row[x]);
       continue;
     }
     // An unchanged pixel of the colour just written to its left is
-    // written as it is: the run goes on.
+    // written as it is: the run goes on. Unchanged pixels after a
+    // transparent one are transparent, a word of them at a time.
     const std::uint8_t* const old = before + y * kWidth + left;
     const auto t = static_cast<GifPixelType>(transparent);
     GifPixelType last = t;
-    for (int x = 0; x < w; ++x) {
+    int x = 0;
+    while (x < w) {
+      if (last == t && x + kWord <= w && std::memcmp(row + x, old + x, kWord) == 0) {
+        std::memset(out + x, t, kWord);
+        note(t);
+        x += kWord;
+        continue;
+      }
       last = row[x] != old[x] || row[x] == last ? row[x] : t;
       out[x] = last;
+      note(last);
+      ++x;
     }
   }
-  ColorMapObject* small = small_map(w, h, &transparent);
+  ColorMapObject* small = small_map(w, h, colours, &transparent);
 
   GraphicsControlBlock gcb{};
   gcb.DisposalMode = DISPOSE_DO_NOT;
@@ -268,7 +291,8 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
     // in the code width of the image's palette (its own, or the screen's).
     const ColorMapObject* map =
         gif_->Image.ColorMap != nullptr ? gif_->Image.ColorMap : gif_->SColorMap;
-    lzw_.encode(image_.data(), image_.size(), map->BitsPerPixel, lzw_blocks_);
+    lzw_.encode(image_.data(), image_.size(), map->BitsPerPixel, lzw_blocks_,
+                small != nullptr ? &small_indices_ : nullptr);
     for (std::size_t at = 0; ok && at < lzw_blocks_.size(); at += lzw_blocks_[at] + 1u) {
       errno = 0;
       ok = EGifPutCodeNext(gif_, lzw_blocks_.data() + at) != GIF_ERROR;
@@ -295,32 +319,27 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, bool change
   return true;
 }
 
-ColorMapObject* GifMovie::small_map(int w, int h, int* transparent) {
+ColorMapObject* GifMovie::small_map(int w, int h, int colours, int* transparent) {
   const long pixels = static_cast<long>(w) * h;
   if (pixels < kSmallMapMinPixels.front()) return nullptr;
-  std::array<int, 256> slot;
-  slot.fill(-1);
-  int colours = 0;
-  for (const GifPixelType p : image_) {
-    if (slot[p] >= 0) continue;
-    slot[p] = colours++;
-    if (colours > 1 << (kSmallMapMinPixels.size() - 1)) return nullptr;
-  }
+  if (colours > 1 << (kSmallMapMinPixels.size() - 1)) return nullptr;
   const int bits = GifBitSize(colours);
   if (pixels < kSmallMapMinPixels[static_cast<std::size_t>(bits)]) return nullptr;
   GifColorType entries[256]{};
   for (int i = 0; i < 256; ++i) {
-    if (slot[i] < 0) continue;
-    entries[slot[i]] = {frontends::dac_to_8bit(open_->dac[3 * i]),
-                        frontends::dac_to_8bit(open_->dac[3 * i + 1]),
-                        frontends::dac_to_8bit(open_->dac[3 * i + 2])};
+    const int slot = colour_slot_[static_cast<std::size_t>(i)];
+    if (slot < 0) continue;
+    entries[slot] = {frontends::dac_to_8bit(open_->dac[3 * i]),
+                     frontends::dac_to_8bit(open_->dac[3 * i + 1]),
+                     frontends::dac_to_8bit(open_->dac[3 * i + 2])};
+    small_indices_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(slot);
   }
   ColorMapObject* small = GifMakeMapObject(1 << bits, entries);
   if (small == nullptr) return nullptr;
-  for (GifPixelType& p : image_) p = static_cast<GifPixelType>(slot[p]);
   if (*transparent != NO_TRANSPARENT_COLOR) {
     // When no pixel of the image is transparent, none is said to be.
-    *transparent = slot[*transparent] >= 0 ? slot[*transparent] : NO_TRANSPARENT_COLOR;
+    const int slot = colour_slot_[static_cast<std::size_t>(*transparent)];
+    *transparent = slot >= 0 ? slot : NO_TRANSPARENT_COLOR;
   }
   return small;
 }
