@@ -28,6 +28,15 @@ struct GifFileType;
 
 namespace script {
 
+// What changed from the frames written to the frame about to be: the
+// colours the changed pixels take, and in each row the first and last
+// column that changed (-1 in a row with none).
+struct FrameChanges {
+  std::array<bool, 256> taken{};
+  std::array<std::int16_t, pc::kScreenHeight> first{};
+  std::array<std::int16_t, pc::kScreenHeight> last{};
+};
+
 class GifMovie {
  public:
   static constexpr std::uint64_t kMaxPauseMs = 2000;
@@ -56,17 +65,19 @@ class GifMovie {
     bool operator==(const Screen&) const = default;
   };
 
-  bool same_as_open(const pc::Machine& m) const;
-  void take(const pc::Machine& m);
+  // Which `rows` of display memory differ from the open frame's; whether
+  // any does.
+  bool rows_differ(const pc::Machine& m, std::array<bool, pc::kScreenHeight>& rows) const;
+  // Those rows and the DAC into the open frame.
+  void take(const pc::Machine& m, const std::array<bool, pc::kScreenHeight>& rows);
   // Writes the open frame, shown for `delay_cs` hundredths of a second.
   void write_open(std::uint64_t delay_cs);
   // One image of the open frame: its rectangle (corners included), every
-  // pixel as it is or, given the colours the changed pixels `taken`, those
-  // that differ from `written_` (and unchanged ones that go on a run of
-  // their colour), the rest transparent; through `local_map`, the DAC when
-  // it is not the first frame's palette, or a palette of the image's own
-  // colours.
-  bool write_image(int left, int top, int right, int bottom, const std::array<bool, 256>* taken,
+  // pixel as it is or, given its `changes`, those that differ from
+  // `written_` (and unchanged ones that go on a run of their colour), the
+  // rest transparent; through `local_map`, the DAC when it is not the
+  // first frame's palette, or a palette of the image's own colours.
+  bool write_image(int left, int top, int right, int bottom, const FrameChanges* changes,
                    std::uint64_t delay_cs, const ColorMapObject* local_map);
   // A palette of just the `colours` of the image in `image_` (their slots
   // in `colour_slot_`), when that makes the image smaller; its indices are
@@ -84,11 +95,12 @@ class GifMovie {
   std::uint64_t last_session_ms_ = 0;
   bool have_open_ = false;
   std::uint64_t looked_at_ = 0;  // the display memory's generation when last looked at
-  std::array<Screen, 2> screens_{};
-  Screen* open_ = screens_.data();  // the frame not yet written: its delay is not known yet
-  std::uint64_t open_cs_ = 0;       // when it starts
+  Screen open_;                  // the frame not yet written: its delay is not known yet
+  std::uint64_t open_cs_ = 0;    // when it starts
   bool have_written_ = false;
-  Screen* written_ = &screens_[1];              // what the frames written so far show
+  Screen written_;                                   // what the frames written so far show
+  std::array<bool, pc::kScreenHeight> open_rows_{};  // the rows in which the two may differ
+  FrameChanges changes_;  // from `written_` to `open_`, as the next frame is written
   std::array<std::uint8_t, 768> global_dac_{};  // the palette of the first frame
   std::size_t frames_ = 0;
   std::size_t images_ = 0;
