@@ -58,10 +58,12 @@ WordDiff word_diff(std::uint64_t x) {
 }
 
 // The rectangle around every pixel where `now` differs from `before`,
-// looking only at the `rows` that may differ; empty when nothing changed. What changed goes into
-// `changes`. One rectangle a frame, however far apart its changes: a frame split into several
-// images gives all but the last a delay of 0, and web browsers, the viewers most movies meet, show
-// such an image for a tenth of a second, so the movie would play slower than the session did.
+// looking only at the `rows` that may differ; empty when nothing changed.
+// What changed goes into `changes`. One rectangle a frame, however far
+// apart its changes: a frame split into several images gives all but the
+// last a delay of 0, and web browsers, the viewers most movies meet, show
+// such an image for a tenth of a second, so the movie would play slower
+// than the session did.
 std::optional<Box> changed_box(const std::uint8_t* now, const std::uint8_t* before,
                                const std::array<bool, pc::kScreenHeight>& rows,
                                FrameChanges& changes) {
@@ -171,7 +173,7 @@ void GifMovie::poll(const pc::Machine& m, std::uint64_t session_ms) {
     movie_ms_ += std::min(session_ms - last_session_ms_, kMaxPauseMs);
     last_session_ms_ = session_ms;
   }
-  std::array<bool, pc::kScreenHeight> rows;
+  std::array<bool, pc::kScreenHeight> rows{};
   if (!have_open_) {
     rows.fill(true);
     take(m, rows);
