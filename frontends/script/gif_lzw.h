@@ -33,7 +33,16 @@ class GifLzw {
               const std::array<std::uint8_t, 256>* indices = nullptr);
 
  private:
+  class Codes;
   void begin_table();
+  // Along the run of one index that starts at `pixels` (of `count`), the
+  // string so far being that `index` repeated `times` times: the codes
+  // that go out, and `times` at the run's end. How many pixels the run
+  // had.
+  std::size_t follow_run(const std::uint8_t* pixels, std::size_t count, int index,
+                         std::size_t& times, Codes& codes);
+  // The code of `index` repeated `times` times (1 or more).
+  int repeated_code(int index, std::size_t times) const;
 
   // The strings of the table that are not one index repeated, as a hash of
   // their last code and index: a slot holds (code << 8 | index) << 12 |

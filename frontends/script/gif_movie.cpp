@@ -243,12 +243,73 @@ void GifMovie::write_open(std::uint64_t delay_cs) {
   ++frames_;
 }
 
+void GifMovie::note_colour(std::uint8_t colour, int& colours) {
+  if (colours <= kSmallMapMaxColours && colour_slot_[colour] < 0) {
+    colour_slot_[colour] = static_cast<std::int16_t>(colours++);
+  }
+}
+
+void GifMovie::mark_row(const std::uint8_t* row, const std::uint8_t* old, std::uint8_t* out, int w,
+                        int first, int last_change, std::uint8_t transparent, int& colours) {
+  const std::uint8_t t = transparent;
+  if (first < 0) {
+    std::memset(out, t, static_cast<std::size_t>(w));
+    note_colour(t, colours);
+    return;
+  }
+  if (first > 0) {
+    std::memset(out, t, static_cast<std::size_t>(first));
+    note_colour(t, colours);
+  }
+  std::uint8_t last = t;
+  int x = first;
+  while (x < w) {
+    if (last == t && x > last_change) {
+      std::memset(out + x, t, static_cast<std::size_t>(w - x));
+      note_colour(t, colours);
+      return;
+    }
+    if (last == t && x + kWord <= w && std::memcmp(row + x, old + x, kWord) == 0) {
+      std::memset(out + x, t, kWord);
+      note_colour(t, colours);
+      x += kWord;
+      continue;
+    }
+    last = row[x] != old[x] || row[x] == last ? row[x] : t;
+    out[x] = last;
+    note_colour(last, colours);
+    ++x;
+  }
+}
+
+int GifMovie::make_image(int left, int top, int w, int h, const FrameChanges* changes,
+                         int transparent) {
+  const std::uint8_t* const now = open_.pixels.data();
+  const std::uint8_t* const before = written_.pixels.data();
+  colour_slot_.fill(-1);
+  int colours = 0;
+  image_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  std::uint8_t* out = image_.data();
+  for (int y = top; y < top + h; ++y, out += w) {
+    const std::uint8_t* const row = now + y * kWidth + left;
+    if (transparent == NO_TRANSPARENT_COLOR) {
+      std::copy(row, row + w, out);
+      if (colours <= kSmallMapMaxColours) {
+        for (int x = 0; x < w; ++x) note_colour(row[x], colours);
+      }
+      continue;
+    }
+    const auto at = static_cast<std::size_t>(y);
+    mark_row(row, before + y * kWidth + left, out, w, changes->first[at] - left,
+             changes->last[at] - left, static_cast<std::uint8_t>(transparent), colours);
+  }
+  return colours;
+}
+
 bool GifMovie::write_image(int left, int top, int right, int bottom, const FrameChanges* changes,
                            std::uint64_t delay_cs, const ColorMapObject* local_map) {
   const int w = right - left + 1;
   const int h = bottom - top + 1;
-  const std::uint8_t* const now = open_.pixels.data();
-  const std::uint8_t* const before = written_.pixels.data();
   // The transparent index: a colour no changed pixel of the rectangle
   // takes. An unchanged pixel of that colour may be written either way.
   int transparent = NO_TRANSPARENT_COLOR;
@@ -258,65 +319,7 @@ bool GifMovie::write_image(int left, int top, int right, int bottom, const Frame
       transparent = static_cast<int>(unused - changes->taken.begin());
     }
   }
-  // The image, row after row, and its colours in the order they first
-  // come in it; past 16 of them the image keeps the screen's palette, and
-  // which they are no longer matters.
-  colour_slot_.fill(-1);
-  int colours = 0;
-  const auto note = [this, &colours](GifPixelType p) {
-    if (colours <= kSmallMapMaxColours && colour_slot_[p] < 0) {
-      colour_slot_[p] = static_cast<std::int16_t>(colours++);
-    }
-  };
-  image_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  GifPixelType* out = image_.data();
-  for (int y = top; y <= bottom; ++y, out += w) {
-    const std::uint8_t* const row = now + y * kWidth + left;
-    if (transparent == NO_TRANSPARENT_COLOR) {
-      std::copy(row, row + w, out);
-      if (colours <= kSmallMapMaxColours) {
-        for (int x = 0; x < w; ++x) note(row[x]);
-      }
-      continue;
-    }
-    // An unchanged pixel of the colour just written to its left is
-    // written as it is: the run goes on. Unchanged pixels after a
-    // transparent one are transparent: all of a row without changes,
-    // those before its first change and after its last, and between
-    // them a word of them at a time.
-    const auto t = static_cast<GifPixelType>(transparent);
-    const int first = changes->first[static_cast<std::size_t>(y)] - left;
-    const int last_change = changes->last[static_cast<std::size_t>(y)] - left;
-    if (first < 0) {
-      std::memset(out, t, static_cast<std::size_t>(w));
-      note(t);
-      continue;
-    }
-    if (first > 0) {
-      std::memset(out, t, static_cast<std::size_t>(first));
-      note(t);
-    }
-    const std::uint8_t* const old = before + y * kWidth + left;
-    GifPixelType last = t;
-    int x = first;
-    while (x < w) {
-      if (last == t && x > last_change) {
-        std::memset(out + x, t, static_cast<std::size_t>(w - x));
-        note(t);
-        break;
-      }
-      if (last == t && x + kWord <= w && std::memcmp(row + x, old + x, kWord) == 0) {
-        std::memset(out + x, t, kWord);
-        note(t);
-        x += kWord;
-        continue;
-      }
-      last = row[x] != old[x] || row[x] == last ? row[x] : t;
-      out[x] = last;
-      note(last);
-      ++x;
-    }
-  }
+  const int colours = make_image(left, top, w, h, changes, transparent);
   ColorMapObject* small = small_map(w, h, colours, &transparent);
 
   GraphicsControlBlock gcb{};

@@ -79,6 +79,23 @@ class GifMovie {
   // first frame's palette, or a palette of the image's own colours.
   bool write_image(int left, int top, int right, int bottom, const FrameChanges* changes,
                    std::uint64_t delay_cs, const ColorMapObject* local_map);
+  // The image of the rectangle w x h from (left, top) into `image_`, as
+  // write_image says, and its colours in the order they first come in it
+  // into `colour_slot_`; how many colours, counted up to 17: past 16 the
+  // image keeps the screen's palette, and which they are no longer
+  // matters.
+  int make_image(int left, int top, int w, int h, const FrameChanges* changes, int transparent);
+  // One row of an image with a `transparent` index, from the open frame's
+  // `row` and the frames' `old` one, whose changes lie from `first` to `last_change`
+  // (columns in the row; `first` < 0 when none): an unchanged pixel of the
+  // colour just written to its left is written as it is (the run goes on),
+  // the others are transparent, those before the first change and after
+  // the last at once, and between them a word of 8 at a time.
+  void mark_row(const std::uint8_t* row, const std::uint8_t* old, std::uint8_t* out, int w,
+                int first, int last_change, std::uint8_t transparent, int& colours);
+  // A colour of the image, given its slot if it has none and `colours` is
+  // still 16 or fewer.
+  void note_colour(std::uint8_t colour, int& colours);
   // A palette of just the `colours` of the image in `image_` (their slots
   // in `colour_slot_`), when that makes the image smaller; its indices are
   // then in `small_indices_`, and `transparent` becomes one of them. Null
