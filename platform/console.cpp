@@ -21,6 +21,7 @@ constexpr std::uint8_t kPaper = 0;
 void draw_glyph(Machine& m, std::uint8_t code) {
   const int left = 8 * m.cursor_col;
   const int top = 8 * m.cursor_row;
+  ++m.display_generation;
   for (int r = 0; r < 8; ++r) {
     const std::uint8_t bits = kConsoleFont[code][r];
     for (int c = 0; c < 8; ++c) {
@@ -31,6 +32,7 @@ void draw_glyph(Machine& m, std::uint8_t code) {
 }
 
 void scroll_up(Machine& m) {
+  ++m.display_generation;
   std::memmove(m.vram.data(), m.vram.data() + 320 * 8, 320 * 8 * (kRows - 1));
   std::memset(m.vram.data() + 320 * 8 * (kRows - 1), kPaper, 320 * 8);
 }

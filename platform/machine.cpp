@@ -38,7 +38,9 @@ void init_bda(Machine& m) {
 Machine& machine() { return the_machine; }
 
 void reset_machine() {
+  const std::uint64_t display_generation = the_machine.display_generation;
   the_machine = Machine{};
+  the_machine.display_generation = display_generation + 1;
   reset_input_queue();
   init_bda(the_machine);
 }

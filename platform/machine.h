@@ -33,6 +33,13 @@ struct Machine {
   std::array<std::uint8_t, kDisplayWindow> vram{};
   std::array<std::uint8_t, 768> dac{};  // 6-bit red, green, blue per entry
   VideoMode mode = VideoMode::Text80;
+  // A new number whenever display memory may have been written: each time
+  // display_memory() hands it out (to be read or written), at each mode
+  // set and at each glyph the console draws or scroll it makes. Whatever
+  // else writes `vram` bumps it too. While it stays the same, `vram` does:
+  // a front end that keeps a copy of the screen need not look again. A
+  // reset keeps counting on from the number before it.
+  std::uint64_t display_generation = 0;
 
   // Console cursor, zero-based, on the 40 x 25 grid of mode 13h.
   int cursor_col = 0;

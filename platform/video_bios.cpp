@@ -7,6 +7,7 @@ namespace pc {
 
 void set_video_mode(std::uint8_t mode) {
   Machine& m = machine();
+  ++m.display_generation;
   if (mode == static_cast<std::uint8_t>(VideoMode::Vga256)) {
     m.mode = VideoMode::Vga256;
     m.vram.fill(0);
@@ -34,6 +35,10 @@ void read_dac_block(std::uint8_t first, std::uint16_t count, std::uint8_t* buffe
   }
 }
 
-std::uint8_t* display_memory() { return machine().vram.data(); }
+std::uint8_t* display_memory() {
+  Machine& m = machine();
+  ++m.display_generation;
+  return m.vram.data();
+}
 
 }  // namespace pc

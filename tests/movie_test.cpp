@@ -20,6 +20,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -268,6 +269,7 @@ void WriteMovie(const std::filesystem::path& path, const std::vector<Step>& step
   ASSERT_TRUE(movie.open(path.string(), &error)) << error;
   for (const Step& s : steps) {
     std::copy(s.screen.begin(), s.screen.end(), m->vram.begin());
+    ++m->display_generation;  // as the machine counts a write of display memory
     m->dac = s.dac;
     for (int k = 0; k < 3; ++k) movie.poll(*m, s.ms);
   }
@@ -452,6 +454,95 @@ TEST(MovieFrames, AnImageWhoseChangesTakeEveryColourHasNoTransparentIndex) {
   EXPECT_EQ(std::make_pair(block.left, block.top), std::make_pair(100, 100));
   EXPECT_EQ(std::make_pair(block.width, block.height), std::make_pair(16, 17));
   EXPECT_EQ(block.transparent, NO_TRANSPARENT_COLOR) << "no colour is left for it";
+}
+
+// Checks that each image leaves transparent exactly the pixels the rule
+// says, a row at a time from its left: a changed pixel is written, an
+// unchanged one is written while it goes on the colour last written to
+// its left, and is transparent otherwise. One image a frame, all under one
+// palette.
+void ExpectMarking(const Movie& movie, const std::vector<ExpectedFrame>& expected) {
+  ASSERT_EQ(movie.images.size(), expected.size());
+  for (std::size_t f = 1; f < expected.size(); ++f) {
+    const Image& image = movie.images[f];
+    if (image.transparent == NO_TRANSPARENT_COLOR) continue;
+    const Screen& now = expected[f].screen;
+    const Screen& before = expected[f - 1].screen;
+    for (int y = 0; y < image.height; ++y) {
+      int last = -1;  // the colour last written in the row; -1 for none
+      for (int x = 0; x < image.width; ++x) {
+        const std::size_t at = static_cast<std::size_t>((image.top + y) * 320 + image.left + x);
+        const bool written = now[at] != before[at] || now[at] == last;
+        last = written ? now[at] : -1;
+        const bool transparent =
+            image.pixels[static_cast<std::size_t>(y * image.width + x)] == image.transparent;
+        ASSERT_EQ(transparent, !written)
+            << "image " << f << " at (" << image.left + x << ", " << image.top + y << ")";
+      }
+    }
+  }
+}
+
+// Images at the edges: a pixel at either corner of the screen, a change of
+// every pixel, and small changes in rectangles of every width from 1 to
+// 24 at every offset from a word of 8, among runs of colours, some of the
+// changes going on into the run to their right.
+TEST(MovieFrames, ImagesOfOnePixelOfTheWholeScreenAndOfEveryWidthKeepTheirFrames) {
+  std::mt19937 rng(11);
+  const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const Dac vga = pc::default_vga_palette();
+  Screen screen{};
+  for (std::size_t at = 0; at < screen.size();) {
+    const auto colour = static_cast<std::uint8_t>(pick(31));
+    for (int n = 1 + pick(40); n > 0 && at < screen.size(); --n) screen[at++] = colour;
+  }
+  std::vector<Step> steps;
+  std::uint64_t ms = 0;
+  const auto add = [&] {
+    ms += 50;
+    steps.push_back({ms, screen, vga});
+  };
+  add();
+  screen.front() ^= 1;
+  add();
+  screen.back() ^= 1;
+  add();
+  for (std::uint8_t& p : screen) p = static_cast<std::uint8_t>((p + 1) % 31);
+  add();
+  for (int k = 0; k < 48; ++k) {
+    const int width = 1 + k % 24;
+    const int left = 8 * pick(36) + k % 8;
+    const int top = pick(190);
+    const int height = 1 + pick(10);
+    for (int n = 1 + pick(4); n > 0; --n) {
+      const std::size_t at =
+          static_cast<std::size_t>((top + pick(height)) * 320 + left + pick(width));
+      if (pick(2) == 0 && at + 1 < screen.size() && screen[at + 1] != screen[at]) {
+        screen[at] = screen[at + 1];
+      } else {
+        screen[at] = static_cast<std::uint8_t>((screen[at] + 1 + pick(30)) % 31);
+      }
+    }
+    add();
+  }
+  ScratchDir dir;
+  WriteMovie(dir / "movie.gif", steps);
+  const Movie movie = ReadMovie(dir / "movie.gif");
+  const std::vector<ExpectedFrame> expected = ExpectedFrames(steps);
+  ExpectFrames(movie, expected);
+  ExpectMarking(movie, expected);
+  ASSERT_GT(movie.images.size(), 40u);
+  for (const std::size_t corner : {1u, 2u}) {
+    const Image& pixel = movie.images[corner];
+    EXPECT_EQ(std::make_pair(pixel.width, pixel.height), std::make_pair(1, 1));
+    EXPECT_EQ(std::make_pair(pixel.left, pixel.top),
+              corner == 1 ? std::make_pair(0, 0) : std::make_pair(319, 199));
+  }
+  const Image& whole = movie.images[3];
+  EXPECT_EQ(std::make_tuple(whole.left, whole.top, whole.width, whole.height),
+            std::make_tuple(0, 0, 320, 200));
+  EXPECT_EQ(std::count(whole.pixels.begin(), whole.pixels.end(), whole.transparent), 0)
+      << "every pixel changed";
 }
 
 // --- The movie of a run of the headless runner ------------------------------------

@@ -46,6 +46,45 @@ TEST_F(PlatformTest, Mode13hClearsDisplayMemory) {
   EXPECT_TRUE(std::all_of(vram.begin(), vram.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
+// A front end that keeps a copy of the screen looks at display memory
+// again only when its generation has moved: every way the program, the
+// BIOS or the console can write it moves it, and an input does not.
+TEST_F(PlatformTest, DisplayGenerationMovesWheneverDisplayMemoryMayBeWritten) {
+  pc::set_video_mode(0x13);
+  const struct {
+    const char* what;
+    void (*write)();
+    bool moves;
+  } cases[] = {
+      {"handed out", [] { pc::display_memory()[100] = 9; }, true},
+      {"mode 13h set", [] { pc::set_video_mode(0x13); }, true},
+      {"a glyph drawn", [] { pc::console_printf("A"); }, true},
+      {"a scroll, no glyph",
+       [] {
+         pc::gotoxy(1, 25);
+         pc::console_printf("\n");
+       },
+       true},
+      {"a reset", [] { pc::reset_machine(); }, true},
+      {"the pointer moved and a key pressed",
+       [] {
+         pc::mouse_move(40, 50);
+         pc::push_key(0x1E61);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t before = pc::machine().display_generation;
+    c.write();
+    if (c.moves) {
+      EXPECT_GT(pc::machine().display_generation, before) << "counted on, never back";
+    } else {
+      EXPECT_EQ(pc::machine().display_generation, before);
+    }
+  }
+}
+
 TEST_F(PlatformTest, Mode13hLoadsTheDefaultPalette) {
   pc::machine().dac.fill(0x2B);  // not a value of any of the entries below
   pc::set_video_mode(0x13);
