@@ -14,8 +14,6 @@ void paint13_page_session_rest();
 void paint13_page_step();
 // The session restored went another way than it had: the editor started anew.
 void paint13_page_session_failed();
-// The editor ran from a poll where it waited for news: it wakes (web_frontend.cpp).
-void paint13_page_input();
 }
 
 namespace pc::web {
@@ -50,7 +48,6 @@ int PageSession::restore() {
   if (!read || steps_ == nullptr) return 0;
   const int read_as = 1 | (read->damaged ? 2 : 0) | (read->other_version ? 4 : 0);
   steps_->restore(std::move(read->kept));
-  paint13_page_input();  // an idle editor wakes for it
   return read_as;
 }
 

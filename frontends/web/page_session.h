@@ -34,9 +34,9 @@ class PageSession {
   // Room for a stored session of `size` bytes, which the page writes there.
   char* restore_buffer(std::size_t size);
   // Restores the session in the buffer at the editor's first poll where
-  // an undo could be carried out: 0 when it cannot be read at all, else 1,
-  // plus 2 when it was damaged (read up to its last good rest) and 4 when
-  // it is of another version.
+  // an undo could be carried out (the caller wakes the editor): 0 when it cannot be read at all,
+  // else 1, plus 2 when it was damaged (read up to its last good rest) and 4 when it is of another
+  // version.
   int restore();
 
  private:

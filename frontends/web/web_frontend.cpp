@@ -130,7 +130,14 @@ void WebFrontend::set_steps(frontends::SessionSteps* steps) {
 
 void WebFrontend::rewind(frontends::Rewind which) {
   if (steps_ != nullptr) steps_->request(which);
-  paint13_page_input();  // an idle editor wakes for it
+  wake();
+}
+
+void WebFrontend::wake() {
+  // Idle, each kind of poll would wait for an input of its own (or a
+  // second): the program's next rest could be seconds away.
+  last_activity_ms_ = emscripten_get_now();
+  paint13_page_input();
 }
 
 // --- Polls and delays -----------------------------------------------------
@@ -375,7 +382,7 @@ void WebFrontend::focus_lost() {
 
 void WebFrontend::screenshot_asked() {
   screenshot_due_ = true;
-  paint13_page_input();  // an idle editor wakes for it
+  wake();
 }
 
 void WebFrontend::take_screenshot_if_due(PollKind kind) {

@@ -110,6 +110,10 @@ class WebFrontend final : public Frontend, public FileWatcher {
   void set_steps(frontends::SessionSteps* steps);
   // Undo or redo asked for (a key the page keeps, or a button).
   void rewind(frontends::Rewind which);
+  // Something was asked of the editor that it carries out at its next
+  // rest (an undo, a restore, a screenshot): it wakes, and its polls wait
+  // no longer than a frame for a while, so that the rest comes soon.
+  void wake();
 
   // The editor has ended. With its picture unsaved, the page stays on the
   // last screen until it answers (end_answer): true when the answer is

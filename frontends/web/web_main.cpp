@@ -149,7 +149,11 @@ void paint13_session_taken() { the_session->taken(); }
 char* paint13_session_restore_buffer(int size) {
   return the_session->restore_buffer(size > 0 ? static_cast<std::size_t>(size) : 0);
 }
-int paint13_session_restore() { return the_session->restore(); }
+int paint13_session_restore() {
+  const int read = the_session->restore();
+  if (read != 0 && the_page != nullptr) the_page->wake();
+  return read;
+}
 
 // The page's answer while the editor, ended with the picture unsaved,
 // waits on its last screen: back to the last rest (1) or the end (0).

@@ -1295,7 +1295,7 @@ const desktopSteps = [
     'the page asks for nothing else',
     async ({ context, served }) => {
       const own =
-        /^\/(index\.html|paint13_page\.js|page_pictures\.js|paint13\.js|paint13\.wasm|manifest\.webmanifest|service_worker\.js|icon-(maskable-)?(192|512)\.png)$/;
+        /^\/(index\.html|paint13_page\.js|page_pictures\.js|page_session\.js|paint13\.js|paint13\.wasm|manifest\.webmanifest|service_worker\.js|icon-(maskable-)?(192|512)\.png)$/;
       const outside = served.log.map((r) => r.name).filter((n) => !own.test(n));
       await check(
         outside.length === 0,
