@@ -5,7 +5,9 @@
 // removed when the editor ends, or the page is left, with nothing unsaved.
 //
 // The database paint13-sessions, of its own (the page's files folder is
-// another), holds each session's record in `sessions` ({ id, updated }) and
+// another), holds each session's record in `sessions` ({ id, updated,
+// unsaved }: when it was last written, and whether the picture was
+// unsaved then; written anew whenever that changes) and
 // its bytes in `chunks`, under [id, n] in the order they were written. A
 // page holds the Web Lock named after its own session while it runs, as
 // the window locks its session file: a session whose lock no page holds
@@ -14,7 +16,10 @@
 // other page offers it too), and shows the Restore button and a line in
 // the status; the button (or Ctrl+R) restores it by replay to its last
 // rest, and it is removed, its course being this page's own now. A new
-// step lapses the offer, leaving the session stored. Without Web Locks no
+// step lapses the offer, leaving the session stored. A session left with
+// nothing unsaved ended cleanly, as far as the page can tell (a page that
+// is closed may go before its removal is stored): the next page removes
+// it instead of offering it. Without Web Locks no
 // page can tell a session held from one left: nothing is offered then.
 'use strict';
 
@@ -34,6 +39,7 @@ window.paint13Session = (function () {
   var lastWrite = -Infinity;
   var writeTimer = 0;
   var stepped = false; // a step was taken: nothing is offered any more
+  var unsavedWritten = null; // whether the picture was unsaved at the last write
   var offer = null; // { id, bytes, release }
   var restoreButton = document.getElementById('restore');
 
@@ -100,19 +106,21 @@ window.paint13Session = (function () {
     return bytes;
   }
 
-  // Appends what the editor wrote to the own session.
-  function write() {
+  // Appends what the editor wrote to the own session; with `touch`, marks
+  // it as in use now even when there is nothing new (the page is hidden
+  // or left: the session left last is the newest).
+  function write(touch) {
     clearTimeout(writeTimer);
     writeTimer = 0;
     if (!db || ownGone || writeFailed) return;
     var bytes = take();
-    if (!bytes) return;
+    if (!bytes && !touch) return;
     lastWrite = performance.now();
+    unsavedWritten = Module._paint13_unsaved() !== 0;
     try {
       var t = db.transaction(['sessions', 'chunks'], 'readwrite');
-      t.objectStore('chunks').put(bytes, [ownId, ownChunks]);
-      t.objectStore('sessions').put({ id: ownId, updated: Date.now() });
-      ownChunks += 1;
+      if (bytes) t.objectStore('chunks').put(bytes, [ownId, ownChunks++]);
+      t.objectStore('sessions').put({ id: ownId, updated: Date.now(), unsaved: unsavedWritten });
       t.onabort = function () {
         writeFailed = true;
         console.warn('paint13: the session is no longer kept in this browser: ' + t.error);
@@ -184,6 +192,26 @@ window.paint13Session = (function () {
     });
   }
 
+  // Removes the sessions left with nothing unsaved that no page holds.
+  function removeClean(sessions) {
+    var clean = sessions.filter(function (s) {
+      return s.unsaved === false;
+    });
+    return Promise.all(
+      clean.map(function (s) {
+        return hold(s.id, true).then(function (release) {
+          if (!release) return;
+          remove(s.id);
+          release();
+        });
+      }),
+    ).then(function () {
+      return sessions.filter(function (s) {
+        return s.unsaved !== false;
+      });
+    });
+  }
+
   // The newest session that no page holds, held now; or null.
   function findLeft(sessions) {
     if (stepped || sessions.length === 0) return Promise.resolve(null);
@@ -205,7 +233,7 @@ window.paint13Session = (function () {
   function showOffer(shown) {
     if (restoreButton) restoreButton.hidden = !shown;
     document.body.classList.toggle('session-offered', shown);
-    page.standing(shown ? 'A session did not end cleanly: Restore (Ctrl+R) brings it back' : '');
+    page.standing(shown ? 'A session did not end cleanly: Restore' : '');
   }
 
   function lapse() {
@@ -249,13 +277,18 @@ window.paint13Session = (function () {
     });
   }
 
-  return {
+  var self = {
+    // The sessions kept have been looked at (and one offered, if any).
+    looked: false,
     // Once the editor's first frame is up: the own session is held and
     // written from now on, and a session left by another page is offered.
     start: function (module, pageSide) {
       Module = module;
       page = pageSide;
-      if (typeof indexedDB !== 'object' || !navigator.locks) return;
+      if (typeof indexedDB !== 'object' || !navigator.locks) {
+        self.looked = true;
+        return;
+      }
       hold(ownId, false)
         .then(function () {
           return openDb();
@@ -266,8 +299,8 @@ window.paint13Session = (function () {
             remove(ownId);
             return null;
           }
-          write();
-          return storedSessions().then(findLeft);
+          write(true);
+          return storedSessions().then(removeClean).then(findLeft);
         })
         .then(function (found) {
           if (!found) return;
@@ -280,6 +313,9 @@ window.paint13Session = (function () {
         })
         .catch(function (err) {
           console.warn('paint13: the session cannot be kept in this browser: ' + err);
+        })
+        .then(function () {
+          self.looked = true;
         });
     },
 
@@ -287,8 +323,16 @@ window.paint13Session = (function () {
     rested: function () {
       if (!db || writeTimer) return;
       var since = performance.now() - lastWrite;
-      if (since >= WRITE_EVERY_MS) write();
-      else writeTimer = setTimeout(write, WRITE_EVERY_MS - since);
+      if (since >= WRITE_EVERY_MS) write(false);
+      else
+        writeTimer = setTimeout(function () {
+          write(false);
+        }, WRITE_EVERY_MS - since);
+    },
+    // The picture's status changed: whether it is unsaved is kept at once.
+    unsavedNow: function () {
+      if (!db || unsavedWritten === null) return;
+      if ((Module._paint13_unsaved() !== 0) !== unsavedWritten) write(true);
     },
     // A new step: the offer lapses.
     stepped: function () {
@@ -304,12 +348,12 @@ window.paint13Session = (function () {
     ended: function (clean) {
       lapse();
       if (clean) removeOwn();
-      else write();
+      else write(true);
     },
     // The page is hidden (leaving: it goes, `unsaved` or not).
     hidden: function (leaving, unsaved) {
       if (leaving && !unsaved) removeOwn();
-      else write();
+      else write(true);
     },
     // Ctrl+R while a session is offered restores it (the key is the page's
     // then); true when it did.
@@ -323,4 +367,5 @@ window.paint13Session = (function () {
       return offer !== null;
     },
   };
+  return self;
 })();

@@ -11,7 +11,11 @@
 // under their own names. Names are kept as they are (UTF-8 in the folder,
 // as the editor's names are on disk); a name that the editor's keyboard
 // cannot type is listed with a note. When the editor ends, the page shows
-// the text screen it ended on. A service worker keeps the page for use
+// the text screen it ended on; when it ends with the picture unsaved, the
+// page first waits on its last screen for Ctrl+Z or Undo (back into the
+// editor), Enter or Esc (the end). The session kept for recovery, and the
+// Restore key, are page_session.js's; the page starts it after the first
+// frame, and hands it Ctrl+R while a session is offered. A service worker keeps the page for use
 // without a network. Loaded before paint13.js, which picks up the Module
 // object set up here.
 //
@@ -535,6 +539,7 @@
     statusSwatch.title = 'colour ' + status.colour;
     statusBox.dataset.colour = String(status.colour);
     statusBox.dataset.unsaved = String(status.unsaved);
+    if (session) session.unsavedNow();
   }
   // A line that stands in the status's place until it is taken back (''):
   // a session offered for restoring, the editor's end with the picture
@@ -542,6 +547,7 @@
   var statusStanding = document.getElementById('status-standing');
   function showStanding(text) {
     statusStanding.textContent = text;
+    statusStanding.title = text;
     statusBox.classList.toggle('standing', text !== '');
   }
   function showNote(text) {
@@ -857,6 +863,7 @@
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('service_worker.js').then(
       function (registration) {
+        if (!registration) return;
         registration.addEventListener('updatefound', function () {
           var worker = registration.installing;
           if (!worker || !navigator.serviceWorker.controller) return;
