@@ -1,5 +1,5 @@
-// The fuzz target bodies of the script parser and the session file's
-// reader (the picture readers' are in picture_harnesses.cpp).
+// The fuzz target bodies of the script parser and the reader of the sessions
+// kept for recovery (the picture readers' are in picture_harnesses.cpp).
 #include "fuzz/fuzz_harnesses.h"
 
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/common/session_log.h"
 #include "frontends/script/script_parser.h"
-#include "frontends/sdl/session_log.h"
 
 namespace fuzz {
 
@@ -28,7 +28,7 @@ int ScriptParser(const std::uint8_t* data, std::size_t size) {
 
 int SessionLog(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::optional<pc::window::ReadSession> read = pc::window::read_session_log(bytes, "1");
+  const std::optional<frontends::ReadSession> read = frontends::read_session_log(bytes, "1");
   if (!read) return 0;
   const frontends::SessionSteps::Kept& kept = read->kept;
   if (kept.rests.empty()) std::abort();

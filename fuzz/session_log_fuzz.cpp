@@ -1,4 +1,4 @@
-// libFuzzer entry for the reader of the window's session files.
+// libFuzzer entry for the reader of the sessions kept for recovery.
 #include <cstddef>
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // loads read (the file is gone meanwhile); a file cut short or damaged
 // restores up to its last good rest and says so, and one of another
 // version says so.
-#include "frontends/sdl/session_log.h"
+#include "frontends/common/session_log.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "editor/paint_class.h"
 #include "frontends/common/session_recorder.h"
@@ -40,7 +41,11 @@ class SessionLogTest : public test_support::EditorFixture {
   std::string Kept(test_support::SessionRun& run) {
     const int fd = ::memfd_create("session_log_test", MFD_CLOEXEC);
     EXPECT_GE(fd, 0);
-    pc::window::SessionLogFile log(fd, "1.0");
+    frontends::SessionLogWriter log(
+        [fd](std::string_view b) {
+          return ::write(fd, b.data(), b.size()) == static_cast<ssize_t>(b.size());
+        },
+        "1.0");
     test_support::SessionRunHooks hooks;
     hooks.log = &log;
     run = test_support::RunWithSteps(kSession, hooks);
@@ -52,7 +57,7 @@ class SessionLogTest : public test_support::EditorFixture {
   }
 
   // A session restored from `read`: the state once it has gone there.
-  test_support::RestState Restored(const pc::window::ReadSession& read, bool* failed = nullptr) {
+  test_support::RestState Restored(const frontends::ReadSession& read, bool* failed = nullptr) {
     test_support::SessionRunHooks hooks;
     hooks.at_pass = [&read](std::uint64_t pass, frontends::SessionSteps& steps) {
       if (pass == 1) steps.restore(read.kept);
@@ -78,7 +83,7 @@ TEST_F(SessionLogTest, RestoresTheLastRestWithTheBytesItsLoadsRead) {
   ASSERT_EQ(run.status, 2);
   ASSERT_FALSE(run.at_rests.empty());
   fs::remove(folder() / "p.pic");
-  const std::optional<pc::window::ReadSession> read = pc::window::read_session_log(bytes, "1.0");
+  const std::optional<frontends::ReadSession> read = frontends::read_session_log(bytes, "1.0");
   ASSERT_TRUE(read.has_value());
   EXPECT_FALSE(read->damaged);
   EXPECT_FALSE(read->other_version);
@@ -142,8 +147,7 @@ TEST_F(SessionLogTest, AFileCutShortOrDamagedRestoresUpToItsLastGoodRest) {
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.name);
-    const std::optional<pc::window::ReadSession> read =
-        pc::window::read_session_log(d.bytes, "1.0");
+    const std::optional<frontends::ReadSession> read = frontends::read_session_log(d.bytes, "1.0");
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(read->damaged);
     const std::size_t rests = read->kept.rests.size();
@@ -159,7 +163,7 @@ TEST_F(SessionLogTest, ASessionThatGoesAnotherWayStartsTheProgramAnew) {
   { std::ofstream(folder() / "p.pic", std::ios::binary) << "1\r\n1\r\n9 \r\n"; }
   test_support::SessionRun run;
   const std::string bytes = Kept(run);
-  std::optional<pc::window::ReadSession> read = pc::window::read_session_log(bytes, "1.0");
+  std::optional<frontends::ReadSession> read = frontends::read_session_log(bytes, "1.0");
   ASSERT_TRUE(read.has_value());
   ASSERT_FALSE(read->kept.inputs.empty());
   const frontends::SessionSteps::SeenInput first = read->kept.inputs.front();
@@ -174,13 +178,13 @@ TEST_F(SessionLogTest, SaysWhenTheFileIsOfAnotherVersionOrNoneAtAll) {
   { std::ofstream(folder() / "p.pic", std::ios::binary) << "1\r\n1\r\n9 \r\n"; }
   test_support::SessionRun run;
   const std::string bytes = Kept(run);
-  const std::optional<pc::window::ReadSession> other = pc::window::read_session_log(bytes, "2.0");
+  const std::optional<frontends::ReadSession> other = frontends::read_session_log(bytes, "2.0");
   ASSERT_TRUE(other.has_value());
   EXPECT_TRUE(other->other_version);
-  EXPECT_FALSE(pc::window::read_session_log("", "1.0").has_value());
-  EXPECT_FALSE(pc::window::read_session_log("some other file\n", "1.0").has_value());
+  EXPECT_FALSE(frontends::read_session_log("", "1.0").has_value());
+  EXPECT_FALSE(frontends::read_session_log("some other file\n", "1.0").has_value());
   // The line alone: no rest to go to.
-  EXPECT_FALSE(pc::window::read_session_log(bytes.substr(0, bytes.find('\n') + 1), "1.0"));
+  EXPECT_FALSE(frontends::read_session_log(bytes.substr(0, bytes.find('\n') + 1), "1.0"));
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ void SessionSteps::request(Rewind rewind) {
 void SessionSteps::poll(pc::PollKind kind) {
   watch_.saw(kind);
   if (replaying_) {
+    if (on_replay_poll) on_replay_poll();
     replay(kind);
     if (replaying_) return;
   }

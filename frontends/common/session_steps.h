@@ -172,6 +172,11 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   // Told when the program goes on live again from the rest an undo or a
   // redo took it to (not after a restore, whose replay the watcher saw).
   std::function<void()> on_resume;
+  // Told at every poll of a run again (an undo, a redo, a restore), where
+  // nothing is presented and the live front end is not polled: a front end
+  // whose host must get control back now and then (the page's browser)
+  // hands it back here.
+  std::function<void()> on_replay_poll;
   // Told when a rest that ends a step is reached, with its number.
   std::function<void(std::size_t rest)> on_step;
   // Told when the program ends (its main returns, or it ends the process)

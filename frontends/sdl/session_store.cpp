@@ -94,7 +94,26 @@ bool SessionStore::open(std::string& error) {
     own_fd_ = -1;
     return false;
   }
-  log_.emplace(own_fd_, frontends::kVersion);
+  const int fd = own_fd_;
+  const auto write = [fd](std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  // A step is on the disk once it has ended, at most a second later: a
+  // flush at every step would keep the program waiting on the disk.
+  const auto rested = [this, fd] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - flushed_ < std::chrono::seconds(1)) return;
+    ::fdatasync(fd);
+    flushed_ = now;
+  };
+  log_.emplace(write, frontends::kVersion, rested);
   return true;
 }
 
@@ -124,7 +143,7 @@ std::optional<ReadSession> SessionStore::take_left() {
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  std::optional<ReadSession> read = read_session_log(bytes, frontends::kVersion);
+  std::optional<ReadSession> read = frontends::read_session_log(bytes, frontends::kVersion);
   if (read) ::unlink(path.c_str());
   return read;
 }

@@ -1,17 +1,22 @@
 // Where the window keeps its session for recovery: a file of its own in
 // $XDG_STATE_HOME/paint13/ (~/.local/state/paint13/ when that is not set
 // or not absolute), locked while the window runs and written as it goes
-// (session_log.h); removed when the editor ends cleanly with nothing
+// (frontends/common/session_log.h), flushed to the disk at a rest, at
+// most once a second; removed when the editor ends cleanly with nothing
 // unsaved. A file there that no running window holds is a session that
 // did not end cleanly: the newest is offered for restoring.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
-#include "frontends/sdl/session_log.h"
+#include "frontends/common/session_log.h"
 
 namespace pc::window {
+
+using frontends::ReadSession;
+using frontends::SessionLogWriter;
 
 class SessionStore {
  public:
@@ -24,7 +29,7 @@ class SessionStore {
   SessionStore(const SessionStore&) = delete;
   SessionStore& operator=(const SessionStore&) = delete;
 
-  SessionLogFile* log() { return log_ ? &*log_ : nullptr; }
+  SessionLogWriter* log() { return log_ ? &*log_ : nullptr; }
   bool has_left() const { return left_.has_value(); }
   // The session left, read (nothing when it cannot be read at all); its
   // file is removed once it is read, its course being this window's now.
@@ -38,7 +43,8 @@ class SessionStore {
   std::string folder_;
   std::string own_;
   int own_fd_ = -1;
-  std::optional<SessionLogFile> log_;
+  std::optional<SessionLogWriter> log_;
+  std::chrono::steady_clock::time_point flushed_{};
   std::optional<std::string> left_;
   int left_fd_ = -1;  // its file, locked
 };

@@ -11,7 +11,11 @@
 // under their own names. Names are kept as they are (UTF-8 in the folder,
 // as the editor's names are on disk); a name that the editor's keyboard
 // cannot type is listed with a note. When the editor ends, the page shows
-// the text screen it ended on. A service worker keeps the page for use
+// the text screen it ended on; when it ends with the picture unsaved, the
+// page first waits on its last screen for Ctrl+Z or Undo (back into the
+// editor), Enter or Esc (the end). The session kept for recovery, and the
+// Restore key, are page_session.js's; the page starts it after the first
+// frame, and hands it Ctrl+R while a session is offered. A service worker keeps the page for use
 // without a network. Loaded before paint13.js, which picks up the Module
 // object set up here; the code of the file list's pictures
 // (page_pictures.js) comes once the editor's first frame is there.
@@ -46,6 +50,11 @@
 
   var ready = false; // the program's functions can be called
   var ended = false;
+  // The editor ended with the picture unsaved and waits on its last
+  // screen: Ctrl+Z or Undo goes back, Enter or Esc ends; nothing else
+  // reaches it.
+  var endWaiting = false;
+  var session = window.paint13Session;
   var promptOpen = false; // as the program last said
   var encoder = new TextEncoder();
   var downloadUrls = [];
@@ -103,7 +112,7 @@
   // or up. A finger or a pen's tip is the left button. Without an event,
   // only the buttons change.
   function forwardPointer(e, buttons) {
-    if (!ready || ended) return;
+    if (!ready || ended || endWaiting) return;
     if (e) {
       var r = canvas.getBoundingClientRect();
       Module._paint13_pointer_at(e.clientX - r.left, e.clientY - r.top);
@@ -308,14 +317,44 @@
     return -1;
   }
 
+  // While the editor waits after an end with the picture unsaved: a fresh
+  // press of Ctrl+Z goes back, of Enter or Esc ends (the Esc held to end
+  // the editor still repeats); every key is the page's.
+  function endWaitKey(e, down) {
+    e.preventDefault();
+    if (!down) {
+      delete rewindKeysDown[e.code];
+      return;
+    }
+    if (e.repeat) return;
+    var plain = !e.ctrlKey && !e.metaKey && !e.altKey && !e.shiftKey;
+    if (rewindKey(e) === 0) {
+      rewindKeysDown[e.code] = true;
+      Module._paint13_end_answer(1);
+    } else if (plain && (e.key === 'Enter' || e.key === 'Escape')) {
+      Module._paint13_end_answer(0);
+    }
+  }
+
   function key(e, down) {
     if (!ready || ended || e.isComposing) return;
+    if (endWaiting && editorFocused()) {
+      endWaitKey(e, down);
+      return;
+    }
     if (!editorFocused()) {
       // Esc on the page's controls gives the keys back to the editor.
       if (down && e.key === 'Escape' && (panel.contains(e.target) || keysRow.contains(e.target))) {
         e.preventDefault();
         focusEditor();
       }
+      return;
+    }
+    // Ctrl+R while a session is offered restores it (else it is the
+    // browser's reload).
+    if (down && session && session.restoreKey(e)) {
+      rewindKeysDown[e.code] = true;
+      e.preventDefault();
       return;
     }
     // Undo and redo are the page's keys: the editor never sees them, nor
@@ -379,7 +418,12 @@
   // A key pressed and released for the user: an on-page key, or a
   // character from the on-screen keyboard (`code` empty: no key of the PC).
   function pressKey(code, keyName) {
-    if (!ready || ended || !putKeyText(code, keyName)) return;
+    if (!ready || ended) return;
+    if (endWaiting) {
+      if (keyName === 'Enter' || keyName === 'Escape') Module._paint13_end_answer(0);
+      return;
+    }
+    if (!putKeyText(code, keyName)) return;
     Module._paint13_key(1, 0);
     putKeyText(code, keyName);
     Module._paint13_key(0, 0);
@@ -496,6 +540,16 @@
     statusSwatch.title = 'colour ' + status.colour;
     statusBox.dataset.colour = String(status.colour);
     statusBox.dataset.unsaved = String(status.unsaved);
+    if (session) session.unsavedNow();
+  }
+  // A line that stands in the status's place until it is taken back (''):
+  // a session offered for restoring, the editor's end with the picture
+  // unsaved.
+  var statusStanding = document.getElementById('status-standing');
+  function showStanding(text) {
+    statusStanding.textContent = text;
+    statusStanding.title = text;
+    statusBox.classList.toggle('standing', text !== '');
   }
   function showNote(text) {
     statusNote.textContent = text;
@@ -750,10 +804,20 @@
   });
   // Whatever a save left to copy goes to IndexedDB before the page goes
   // (the program looks at its folder a few times a second: a save since it
-  // last looked is copied now).
-  window.addEventListener('pagehide', function () {
+  // last looked is copied now), and the session is kept; or, left with
+  // nothing unsaved, removed.
+  window.addEventListener('pagehide', function (e) {
     if (ready && Module._paint13_save_untold() !== 0) Module.paint13Files.sync();
+    if (session) session.hidden(!e.persisted, keepSession());
   });
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden' && session) session.hidden(false, true);
+  });
+  // Whether the session stays when the page goes: the picture is unsaved,
+  // or the editor ended with it unsaved (a clean end removed it already).
+  function keepSession() {
+    return !ready || ended || Module._paint13_unsaved() !== 0;
+  }
 
   // --- Screenshots and the recording ----------------------------------------
 
@@ -787,7 +851,11 @@
       e.preventDefault();
     });
     button.addEventListener('click', function () {
-      if (ready && !ended) Module._paint13_rewind(which[1]);
+      if (ready && !ended && endWaiting) {
+        if (which[1] === 0) Module._paint13_end_answer(1);
+      } else if (ready && !ended) {
+        Module._paint13_rewind(which[1]);
+      }
       focusEditor();
     });
   });
@@ -862,6 +930,7 @@
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('service_worker.js').then(
       function (registration) {
+        if (!registration) return;
         registration.addEventListener('updatefound', function () {
           var worker = registration.installing;
           if (!worker || !navigator.serviceWorker.controller) return;
@@ -925,8 +994,24 @@
         setTimeout(function () {
           start.started();
           console.log('paint13: first frame ' + ms.toFixed(1) + ' ms after the page began to load');
+          // The sessions kept in this browser are read after that.
+          if (session)
+            session.start(Module, {
+              note: showNote,
+              standing: showStanding,
+              focusEditor: focusEditor,
+            });
         }, 0);
       });
+    },
+    paint13Session: session,
+    onEndWait: function (waiting) {
+      endWaiting = waiting;
+      showStanding(
+        waiting
+          ? 'The editor ended without saving: Ctrl+Z (or Undo) goes back, Enter or Esc ends'
+          : '',
+      );
     },
     onFilesChanged: function () {
       if (ready && shown) listFiles();

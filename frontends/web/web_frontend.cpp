@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/editor_view.h"
 #include "frontends/common/screen_image.h"
@@ -45,6 +48,17 @@ void paint13_page_ended(int status, const char* console);
 void paint13_page_status(const char* text, int colour, int rgb, int unsaved);
 // What a save or a load wrote or read (UTF-8), for the page to show a while.
 void paint13_page_note(const char* text);
+// The editor ended with the picture unsaved and waits for the page's
+// answer (1), or the answer came (0).
+void paint13_page_end_wait(int waiting);
+// The editor has ended, cleanly (1: nothing unsaved, its session goes)
+// or not (0: its session stays for a restore).
+void paint13_page_session_end(int clean);
+// A run again of the session starts (1; the milliseconds between the
+// page's turns are returned) or is over (0).
+int paint13_page_replay(int started);
+// Returns once the browser has had a turn (an Asyncify import).
+void paint13_page_yield();
 }
 
 namespace pc::web {
@@ -105,6 +119,7 @@ void WebFrontend::set_steps(frontends::SessionSteps* steps) {
   steps_->on_rewind = [this](frontends::Rewind rewind, PollKind kind) {
     recorder_.line_now(kind, rewind == frontends::Rewind::Undo ? "undo" : "redo");
   };
+  steps_->on_replay_poll = [this] { replay_poll(); };
   steps_->on_resume = [this] {
     recorder_.resume();
     // The program goes on where the step took it: the canvas shows it at
@@ -117,12 +132,20 @@ void WebFrontend::set_steps(frontends::SessionSteps* steps) {
 
 void WebFrontend::rewind(frontends::Rewind which) {
   if (steps_ != nullptr) steps_->request(which);
-  paint13_page_input();  // an idle editor wakes for it
+  wake();
+}
+
+void WebFrontend::wake() {
+  // Idle, each kind of poll would wait for an input of its own (or a
+  // second): the program's next rest could be seconds away.
+  last_activity_ms_ = emscripten_get_now();
+  paint13_page_input();
 }
 
 // --- Polls and delays -----------------------------------------------------
 
 void WebFrontend::poll(PollKind kind) {
+  replay_over();
   if (screenshot_due_) take_screenshot(kind);
   if (watch_.saw(kind)) paint13_page_prompt(watch_.waits_for_key() ? 1 : 0);
   desktop_.poll();
@@ -149,6 +172,7 @@ void WebFrontend::poll(PollKind kind) {
 }
 
 void WebFrontend::delay(unsigned ms) {
+  replay_over();
   present_if_due();
   emscripten_sleep(ms);
   frame_checked_ = false;
@@ -182,6 +206,8 @@ void WebFrontend::watch_folder() {
 }
 
 void WebFrontend::exiting(int status) {
+  replay_over();
+  paint13_page_session_end(steps_ != nullptr && steps_->unsaved() ? 0 : 1);
   // The last picture (the text mode shows black), whatever frame this is.
   if (picture_changed()) present();
   folder_signature_ = folder_signature();
@@ -189,6 +215,61 @@ void WebFrontend::exiting(int status) {
   if (watch_.waits_for_key()) paint13_page_prompt(0);
   const std::string console = cp437_to_utf8(text_mode_output());
   paint13_page_ended(status, console.c_str());
+}
+
+// --- The end with the picture unsaved ---------------------------------------
+
+bool WebFrontend::stay_after_end(bool unsaved) {
+  if (!unsaved) return false;
+  // The last screen stays as it was painted: the canvas is not painted
+  // again, and the page hands the editor no input meanwhile.
+  replay_over();
+  if (watch_.waits_for_key()) paint13_page_prompt(0);
+  end_answer_ = -1;
+  paint13_page_end_wait(1);
+  while (end_answer_ < 0) wait_frame();
+  paint13_page_end_wait(0);
+  if (end_answer_ == 0) return false;
+  recorder_.line_at_end("undo");
+  return true;
+}
+
+void WebFrontend::end_answer(bool back) {
+  end_answer_ = back ? 1 : 0;
+  paint13_page_input();
+}
+
+// --- Runs again of the session ------------------------------------------------
+
+void WebFrontend::replay_poll() {
+  if (!replaying_) {
+    replaying_ = true;
+    replay_polls_ = 0;
+    replay_slice_ms_ = paint13_page_replay(1);
+    replay_yielded_ms_ = emscripten_get_now();
+  }
+  // The clock is read every few polls: a poll of a run again is short.
+  constexpr unsigned kPollsPerLook = 8;
+  if (replay_polls_++ % kPollsPerLook != 0) return;
+  if (emscripten_get_now() - replay_yielded_ms_ < replay_slice_ms_) return;
+  paint13_page_yield();
+  replay_yielded_ms_ = emscripten_get_now();
+}
+
+void WebFrontend::replay_over() {
+  if (!replaying_) return;
+  replaying_ = false;
+  paint13_page_replay(0);
+  // (An event may come while they are handed on: it goes at once.)
+  std::vector<std::function<void()>> events = std::move(deferred_);
+  deferred_.clear();
+  for (const std::function<void()>& event : events) event();
+}
+
+bool WebFrontend::deferred(std::function<void()> event) {
+  if (!replaying_) return false;
+  deferred_.push_back(std::move(event));
+  return true;
 }
 
 // --- The picture's status ---------------------------------------------------
@@ -232,12 +313,14 @@ int WebFrontend::frame_pixel_at(double x, double y) const {
 }
 
 void WebFrontend::pointer_moved(int x, int y) {
+  if (deferred([this, x, y] { pointer_moved(x, y); })) return;
   frame_checked_ = false;  // the pointer may have moved
   queue_input(InputEvent::move(x, y));
   paint13_page_input();
 }
 
 void WebFrontend::button(int dom_button, bool down) {
+  if (deferred([this, dom_button, down] { button(dom_button, down); })) return;
   MouseButton b = MouseButton::Left;
   switch (dom_button) {
     case 0:
@@ -264,6 +347,12 @@ void WebFrontend::button(int dom_button, bool down) {
 
 bool WebFrontend::key(bool down, std::string_view code, std::string_view key, unsigned mods) {
   const std::uint8_t make = make_code(code);
+  if (replaying_) {
+    deferred_.emplace_back([this, down, c = std::string(code), k = std::string(key), mods] {
+      this->key(down, c, k, mods);
+    });
+    return make != 0 || (down && key_word(code, key, mods) != 0);
+  }
   if (!down) {
     if (make == 0) return false;
     held_keys_[make] = false;
@@ -285,11 +374,13 @@ bool WebFrontend::key(bool down, std::string_view code, std::string_view key, un
 }
 
 void WebFrontend::paste(std::string_view utf8) {
+  if (deferred([this, text = std::string(utf8)] { paste(text); })) return;
   desktop_.paste(utf8);
   paint13_page_input();
 }
 
 void WebFrontend::focus_lost() {
+  if (deferred([this] { focus_lost(); })) return;
   for (std::size_t make = 1; make < held_keys_.size(); ++make) {
     if (!held_keys_[make]) continue;
     held_keys_[make] = false;
@@ -306,7 +397,7 @@ void WebFrontend::focus_lost() {
 
 void WebFrontend::screenshot_asked() {
   screenshot_due_ = true;
-  paint13_page_input();  // an idle editor wakes for it
+  wake();
 }
 
 void WebFrontend::take_screenshot(PollKind kind) {

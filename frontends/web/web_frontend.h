@@ -24,6 +24,13 @@
 // IndexedDB: when the folder's listing changes (a save), the page is told,
 // and copies it there.
 //
+// When the editor ends with the picture unsaved, the page stays on its
+// last screen, its status line saying so, until the page answers: Ctrl+Z
+// or the Undo button takes the editor back to its last rest, Enter or Esc
+// ends it. A run again of the session (an undo, a redo, a restore) hands
+// control back to the browser now and then, presenting nothing; the
+// page's events that come meanwhile reach the machine once it is over.
+//
 // The page is told, too, when a prompt of the editor opens or closes (as
 // the polls show it, program_watch.h), so that it can raise a phone's
 // on-screen keyboard, and when the editor ends, with the text screen it
@@ -34,8 +41,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontends/common/desktop_input.h"
 #include "frontends/common/frame_picture.h"
@@ -105,6 +114,17 @@ class WebFrontend final : public Frontend, public FileWatcher {
   // Whether a save went through since the front end last looked at the
   // working folder (a few times a second) and told the page of a change.
   bool save_untold() const { return save_untold_; }
+  // Something was asked of the editor that it carries out at its next
+  // rest (an undo, a restore, a screenshot): it wakes, and its polls wait
+  // no longer than a frame for a while, so that the rest comes soon.
+  void wake();
+
+  // The editor has ended. With its picture unsaved, the page stays on the
+  // last screen until it answers (end_answer): true when the answer is
+  // to go back to the last rest.
+  bool stay_after_end(bool unsaved);
+  // The page's answer: back (Ctrl+Z, Undo) or the end (Enter, Esc).
+  void end_answer(bool back);
 
  private:
   // Paints the canvas when the picture changed, unless it was painted in
@@ -124,6 +144,15 @@ class WebFrontend final : public Frontend, public FileWatcher {
   void take_screenshot(PollKind kind);
   // Tells the page the picture's status.
   void tell_status();
+  // At a poll of a run again: control goes back to the browser now and
+  // then (every replay_slice_ms_).
+  void replay_poll();
+  // The run again is over (the first live poll): the events that came
+  // meanwhile reach the machine, in their order.
+  void replay_over();
+  // Keeps an event that came during a run again for after it; false when
+  // there is none, the event going to the machine now.
+  bool deferred(std::function<void()> event);
 
   // Animation frames waited for so far, and the one of the last paint.
   std::uint64_t frame_ = 0;
@@ -165,6 +194,19 @@ class WebFrontend final : public Frontend, public FileWatcher {
   frontends::SessionSteps* steps_ = nullptr;
   bool screenshot_due_ = false;
   int screenshots_ = 0;  // taken in this page's life
+
+  // A run again of the session is under way; when control last went back
+  // to the browser during it, and how often it goes; the page's events
+  // that came meanwhile.
+  bool replaying_ = false;
+  double replay_yielded_ms_ = 0;
+  double replay_slice_ms_ = 0;
+  unsigned replay_polls_ = 0;
+  std::vector<std::function<void()>> deferred_;
+
+  // The page's answer to an end with the picture unsaved: -1 while none
+  // came, 1 back, 0 the end.
+  int end_answer_ = -1;
 
   // Keys and buttons held down, to release when the focus goes.
   std::array<bool, 128> held_keys_{};

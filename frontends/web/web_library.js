@@ -7,6 +7,15 @@
 // ({ text, colour, rgb, unsaved }: the picture's status), Module.onNote(text)
 // (what a save or a load wrote or read) and Module.onEditorEnded(status,
 // consoleText).
+// The session kept for recovery is the business of Module.paint13Session
+// (page_session.js, which the page sets): rested() after each rest,
+// stepped() after each new step, failed() when a restore went another
+// way, ended(clean) when the editor has ended. Module.onEndWait(waiting)
+// says when the editor, ended with the picture unsaved, waits for the
+// page's answer on its last screen (and when that is over), and
+// Module.onReplay(started) when a run again of the session (an undo, a
+// redo, a restore) starts and ends; Module.paint13ReplaySliceMs, when
+// set, is how long such a run goes between the browser's turns (30 ms).
 // Module.paint13FrameWaits counts the editor's waits for a frame: once it
 // has grown by three after an event, the editor has read its every input
 // since and is idle again (a test waits for that).
@@ -72,6 +81,51 @@ mergeInto(LibraryManager.library, {
         callUserCallback(wakeUp);
       });
     });
+  },
+
+  // A turn of the browser's event loop, and back: a message to the page
+  // itself (no timer, which a browser slows down when they follow each other).
+  paint13_page_yield__deps: ['$callUserCallback'],
+  paint13_page_yield: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      if (!Module.paint13YieldChannel) {
+        Module.paint13YieldChannel = new MessageChannel();
+        Module.paint13YieldChannel.port1.onmessage = function () {
+          var wake = Module.paint13YieldWake;
+          Module.paint13YieldWake = null;
+          if (wake) callUserCallback(wake);
+        };
+      }
+      Module.paint13YieldWake = wakeUp;
+      Module.paint13YieldChannel.port2.postMessage(0);
+    });
+  },
+
+  paint13_page_replay: function (started) {
+    Module.paint13Replaying = started !== 0;
+    if (Module['onReplay']) Module['onReplay'](started !== 0);
+    var slice = Module['paint13ReplaySliceMs'];
+    return typeof slice === 'number' && slice >= 0 ? slice : 30;
+  },
+
+  paint13_page_end_wait: function (waiting) {
+    if (Module['onEndWait']) Module['onEndWait'](waiting !== 0);
+  },
+
+  paint13_page_session_rest: function () {
+    if (Module.paint13Session) Module.paint13Session.rested();
+  },
+
+  paint13_page_step: function () {
+    if (Module.paint13Session) Module.paint13Session.stepped();
+  },
+
+  paint13_page_session_failed: function () {
+    if (Module.paint13Session) Module.paint13Session.failed();
+  },
+
+  paint13_page_session_end: function (clean) {
+    if (Module.paint13Session) Module.paint13Session.ended(clean !== 0);
   },
 
   paint13_page_input: function () {

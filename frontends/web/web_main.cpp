@@ -12,6 +12,7 @@
 
 #include "frontends/common/session_steps.h"
 #include "frontends/program/editor_process.h"
+#include "frontends/web/page_session.h"
 #include "frontends/web/web_frontend.h"
 #include "platform/code_page_437.h"
 #include "platform/dos_file_names.h"
@@ -30,6 +31,8 @@ pc::web::WebFrontend& page_front_end() {
 // The front end once main runs: the page's events reach the editor from then on.
 pc::web::WebFrontend* the_page = nullptr;
 frontends::SessionSteps* the_steps = nullptr;
+// The session kept for recovery (page_session.h); never destroyed.
+pc::web::PageSession* const the_session = new pc::web::PageSession;
 
 // Where the page writes a key event's code and key, each ended by a zero byte.
 char key_text[128];
@@ -138,6 +141,29 @@ int paint13_unsaved() { return the_steps != nullptr && the_steps->unsaved() ? 1 
 // Whether a save went through since the front end last looked at the
 // working folder and told the page of a change (the page asks as it goes).
 int paint13_save_untold() { return the_page != nullptr && the_page->save_untold() ? 1 : 0; }
+// The session's course written since the page last took it, for the
+// browser's storage: its bytes, their number, and that the page has them.
+const char* paint13_session_bytes() { return the_session->unsent().data(); }
+int paint13_session_size() { return static_cast<int>(the_session->unsent().size()); }
+void paint13_session_taken() { the_session->taken(); }
+
+// The Restore button (or Ctrl+R): room for a stored session of `size`
+// bytes, which the page writes there; then the restore, carried out at
+// the editor's next rest (page_session.h says what it returns).
+char* paint13_session_restore_buffer(int size) {
+  return the_session->restore_buffer(size > 0 ? static_cast<std::size_t>(size) : 0);
+}
+int paint13_session_restore() {
+  const int read = the_session->restore();
+  if (read != 0 && the_page != nullptr) the_page->wake();
+  return read;
+}
+
+// The page's answer while the editor, ended with the picture unsaved,
+// waits on its last screen: back to the last rest (1) or the end (0).
+void paint13_end_answer(int back) {
+  if (the_page != nullptr) the_page->end_answer(back != 0);
+}
 
 // The Record button: the session so far as a script, its bytes and their number.
 const char* paint13_recording_text() {
@@ -163,6 +189,10 @@ int main() {
   auto* const steps = new frontends::SessionSteps(*the_page, frontends::editor_process());
   the_page->set_steps(steps);
   the_steps = steps;
+  // Kept for recovery as it goes; ended with the picture unsaved, the
+  // page stays on the last screen.
+  the_session->attach(*steps);
+  steps->on_end = [steps](int /*status*/) { return the_page->stay_after_end(steps->unsaved()); };
   pc::set_frontend(steps);
   const int status = steps->run();
   pc::terminate(status);

@@ -19,7 +19,14 @@
 // is installable and, offline, starts and paints; a new build's service
 // worker replaces the cache. Every expected colour is read from the
 // editor's own screen (the colour bars, an empty cell, the gaps between
-// cells). Also prints the page's transfer size and its CPU use while it
+// cells). The session kept in the browser: a tab killed or closed unsaved
+// is offered to the next page, whose Restore key or Ctrl+R brings back the
+// very screen; two tabs keep two sessions; a damaged stored session, or
+// one of another version, restores what it can and says so; a new step
+// lets the offer go, and a clean end removes the session. Ended with the
+// picture unsaved, the page waits on the last screen until Ctrl+Z, Undo,
+// Enter or Esc; an undo's run again lets a timer run before it ends, the
+// keys pressed meanwhile reaching the editor after it. Also prints the page's transfer size and its CPU use while it
 // idles (reported, not checked; the first frame is measured by
 // bench/web_first_frame.sh).
 //
@@ -1299,7 +1306,7 @@ const desktopSteps = [
     'the page asks for nothing else',
     async ({ context, served }) => {
       const own =
-        /^\/(index\.html|paint13_page\.js|page_pictures\.js|paint13\.js|paint13\.wasm|manifest\.webmanifest|service_worker\.js|icon-(maskable-)?(192|512)\.png)$/;
+        /^\/(index\.html|paint13_page\.js|page_pictures\.js|page_session\.js|paint13\.js|paint13\.wasm|manifest\.webmanifest|service_worker\.js|icon-(maskable-)?(192|512)\.png)$/;
       const outside = served.log.map((r) => r.name).filter((n) => !own.test(n));
       await check(
         outside.length === 0,
@@ -1914,9 +1921,11 @@ const touchSteps = [
 // than 44 CSS pixels either way, and the parts that cannot be seen whole:
 // each is scrolled into view within its scrolling area (the panel, on a
 // phone) and must then lie inside the viewport and every box that clips
-// it, its text not cut short.
-async function phoneLayout(page) {
-  return page.evaluate(() => {
+// it, its text not cut short. With `offered`, a session is offered for
+// restoring: its button shows among the keys, and the status line tells
+// of it.
+async function phoneLayout(page, offered) {
+  return page.evaluate((offered) => {
     const vw = document.documentElement.clientWidth;
     const vh = document.documentElement.clientHeight;
     const name = (e) =>
@@ -1943,8 +1952,9 @@ async function phoneLayout(page) {
       '#top .tagline',
       '#help-toggle',
       '#status-swatch',
-      '#status-text',
-      '#keys button',
+      offered ? '#status-standing' : '#status-text',
+      '#keys button:not([hidden])',
+      ...(offered ? ['#restore'] : []),
       '#help h2',
       '#help dt',
       '#help dd',
@@ -2009,7 +2019,7 @@ async function phoneLayout(page) {
       missing,
       scrollsSideways: document.documentElement.scrollWidth > vw || document.body.scrollWidth > vw,
     };
-  });
+  }, offered);
 }
 
 // Phones of three sizes, held upright and on their side: nothing of the
@@ -2049,23 +2059,35 @@ for (const [narrow, long, ratio] of phoneSizes) {
           buffer: Buffer.from('1\r\n1\r\n4  \r\n'),
         });
         await check(await waitForListed(page, name), `${how}: a file added is listed`);
-        const l = await phoneLayout(page);
-        await check(
-          l.vw === width && !l.scrollsSideways && l.across.length === 0,
-          `${how}: nothing lies outside the page across, and it does not scroll sideways` +
-            (l.across.length ? ` (${l.across.join('; ')})` : ''),
-        );
-        await check(
-          l.cut.length === 0 && l.missing.length === 0,
-          `${how}: the subtitle, the status line, the keys, the legend, the tools and the file bar (a file in it) are seen whole` +
-            (l.cut.length ? ` (${l.cut.join('; ')})` : '') +
-            (l.missing.length ? ` (missing ${l.missing.join(', ')})` : ''),
-        );
-        await check(
-          l.small.length === 0,
-          `${how}: every button of the page is at least 44 CSS pixels each way` +
-            (l.small.length ? ` (${l.small.join('; ')})` : ''),
-        );
+        for (const offered of [false, true]) {
+          if (offered) {
+            // A session that did not end cleanly, kept as the page keeps
+            // one (once the page has made its storage).
+            await waitForStoredRests(page, 1);
+            await storeSession(page, 'left', [...Buffer.from('paint13 session 1 0\n')], Date.now());
+            await page.reload();
+            await waitForFirstFrame(page);
+            await check((await waitForOffer(page)).button, `${how}: a session is offered`);
+          }
+          const l = await phoneLayout(page, offered);
+          const alsoOffered = offered ? ', a session offered' : '';
+          await check(
+            l.vw === width && !l.scrollsSideways && l.across.length === 0,
+            `${how}${alsoOffered}: nothing lies outside the page across, and it does not scroll sideways` +
+              (l.across.length ? ` (${l.across.join('; ')})` : ''),
+          );
+          await check(
+            l.cut.length === 0 && l.missing.length === 0,
+            `${how}${alsoOffered}: the subtitle, the status line, the keys, the legend, the tools and the file bar (a file in it) are seen whole` +
+              (l.cut.length ? ` (${l.cut.join('; ')})` : '') +
+              (l.missing.length ? ` (missing ${l.missing.join(', ')})` : ''),
+          );
+          await check(
+            l.small.length === 0,
+            `${how}${alsoOffered}: every button of the page is at least 44 CSS pixels each way` +
+              (l.small.length ? ` (${l.small.join('; ')})` : ''),
+          );
+        }
         const d = await deviceLayout(page);
         const s = Math.round(d.width / 320);
         const limitedAcross = 320 * (s + 1) > width * ratio;
@@ -3085,6 +3107,634 @@ async function undoSession(browser, url) {
   await context.close();
 }
 
+// --- The session kept for recovery ----------------------------------------------
+
+// The sessions the page keeps in IndexedDB (the database paint13-sessions:
+// a record { id, updated } each in `sessions`, its bytes in `chunks` under
+// [id, n]), oldest first, each with its bytes joined in order; none when
+// there is no such database (which this look does not make).
+async function storedSessions(page) {
+  return page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const request = indexedDB.open('paint13-sessions');
+        request.onupgradeneeded = () => request.transaction.abort();
+        request.onerror = (e) => {
+          e.preventDefault();
+          resolve([]);
+        };
+        request.onsuccess = () => {
+          const db = request.result;
+          const t = db.transaction(['sessions', 'chunks'], 'readonly');
+          const sessions = t.objectStore('sessions').getAll();
+          const keys = t.objectStore('chunks').getAllKeys();
+          const chunks = t.objectStore('chunks').getAll();
+          t.oncomplete = () => {
+            db.close();
+            const out = sessions.result
+              .sort((a, b) => a.updated - b.updated)
+              .map((s) => {
+                const bytes = [];
+                keys.result.forEach((k, i) => {
+                  if (k[0] === s.id) bytes.push(...Array.from(new Uint8Array(chunks.result[i])));
+                });
+                return { id: s.id, updated: s.updated, bytes };
+              });
+            resolve(out);
+          };
+        };
+      }),
+  );
+}
+
+// Replaces what IndexedDB keeps of session `id` with `bytes`, in one
+// chunk, as written at `updated` (a time in milliseconds).
+async function storeSession(page, id, bytes, updated) {
+  await page.evaluate(
+    ({ id, bytes, updated }) =>
+      new Promise((resolve, reject) => {
+        const request = indexedDB.open('paint13-sessions');
+        request.onsuccess = () => {
+          const db = request.result;
+          const t = db.transaction(['sessions', 'chunks'], 'readwrite');
+          const chunks = t.objectStore('chunks');
+          chunks.delete(IDBKeyRange.bound([id, 0], [id, Infinity]));
+          chunks.put(new Uint8Array(bytes), [id, 0]);
+          t.objectStore('sessions').put({ id, updated });
+          t.oncomplete = () => {
+            db.close();
+            resolve();
+          };
+          t.onabort = () => reject(t.error);
+        };
+        request.onerror = () => reject(request.error);
+      }),
+    { id, bytes, updated },
+  );
+}
+
+// The records of a stored session as the format lays them out: a line
+// naming it, then records of a tag byte, its fields and a check byte; the
+// fields of C (a file's bytes) 8 bytes and the length in its bytes 4 to 7,
+// of I 8, F 14, R 41, T 12. Where each record begins, its tag and length,
+// up to the first that is unknown or cut short.
+function sessionRecords(bytes) {
+  const fields = { C: 8, I: 8, F: 14, R: 41, T: 12 };
+  const out = [];
+  let at = bytes.indexOf(10) + 1;
+  while (at > 0 && at < bytes.length) {
+    const tag = String.fromCharCode(bytes[at]);
+    if (!(tag in fields)) break;
+    let length = fields[tag];
+    if (tag === 'C') {
+      length +=
+        bytes[at + 5] | (bytes[at + 6] << 8) | (bytes[at + 7] << 16) | (bytes[at + 8] << 24);
+    }
+    if (at + length + 2 > bytes.length) break;
+    out.push({ at, tag, length: length + 2 });
+    at += length + 2;
+  }
+  return out;
+}
+
+const restsIn = (bytes) => sessionRecords(bytes).filter((r) => r.tag === 'R').length;
+
+// Waits until IndexedDB keeps a session of `rests` rests at least: the
+// page keeps each rest within about a second of it.
+async function waitForStoredRests(page, rests) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    const sessions = await storedSessions(page);
+    if (sessions.some((s) => restsIn(s.bytes) >= rests)) return true;
+    if (Date.now() > deadline) return false;
+    await page.waitForTimeout(50);
+  }
+}
+
+// Every pixel of the canvas, as R, G, B, A bytes.
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+  });
+}
+
+// How many of the canvas's pixels differ from `pixels`.
+function pixelsDiffering(a, b) {
+  return pixelDifference(a, b).count;
+}
+
+// The pixels that differ: how many, and the box around them ('' if none).
+function pixelDifference(a, b) {
+  let count = Math.abs(a.length - b.length);
+  let [x0, y0, x1, y1] = [320, 200, -1, -1];
+  for (let i = 0; i < Math.min(a.length, b.length); i += 4) {
+    if (a[i] === b[i] && a[i + 1] === b[i + 1] && a[i + 2] === b[i + 2]) continue;
+    count += 1;
+    const x = (i / 4) % 320;
+    const y = Math.floor(i / 4 / 320);
+    [x0, y0, x1, y1] = [Math.min(x0, x), Math.min(y0, y), Math.max(x1, x), Math.max(y1, y)];
+  }
+  return { count, box: count > 0 ? `(${x0}, ${y0}) to (${x1}, ${y1})` : '' };
+}
+
+// Waits until the canvas is `pixels` again; '' then, else how many pixels
+// differ and where.
+async function waitForPixels(page, pixels) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    const d = pixelDifference(await canvasPixels(page), pixels);
+    if (d.count === 0) return '';
+    if (Date.now() > deadline) return `${d.count} pixels differ, ${d.box}`;
+    await page.waitForTimeout(25);
+  }
+}
+
+// What the page shows of a session offered: the Restore button (shown,
+// its size) and the status line's standing text.
+async function offerShown(page) {
+  return page.evaluate(() => {
+    const b = document.getElementById('restore');
+    const r = b.getBoundingClientRect();
+    const box = document.getElementById('status');
+    return {
+      button: !b.hidden && r.width > 0,
+      width: r.width,
+      height: r.height,
+      standing: box.classList.contains('standing')
+        ? document.getElementById('status-standing').textContent
+        : '',
+    };
+  });
+}
+
+async function waitForOffer(page) {
+  await page.waitForFunction(() => window.paint13Session.looked, null, { timeout: WAIT_MS });
+  return offerShown(page);
+}
+
+// Closes the page as a killed tab goes: no beforeunload, and the page
+// hears neither that it is hidden nor that it is left, so what it kept
+// is what it had written by then.
+async function killPage(page) {
+  await page.evaluate(() => {
+    const stop = (e) => e.stopImmediatePropagation();
+    window.addEventListener('pagehide', stop, true);
+    document.addEventListener('visibilitychange', stop, true);
+  });
+  await page.close({ runBeforeUnload: false });
+}
+
+// A page of the same origin that is not the editor, to look into the
+// storage (in a context without service workers: the page's own would
+// answer any address of the page with the editor).
+async function storagePage(context, url) {
+  const page = await context.newPage();
+  await page.goto(new URL('icon-192.png', url).href);
+  return page;
+}
+
+// Picks a colour of the palette bar and paints cells with it, a step
+// each, parking the pointer after each: the canvas's pixels after each
+// step, and the colour.
+const PALETTE_AT = [255 + 4 * 2 + 1, 135 + 4 * 5 + 1];
+async function paintSteps(page, cells) {
+  await park(page);
+  const shots = [await canvasPixels(page)];
+  await clickFrame(page, ...PALETTE_AT);
+  await park(page);
+  shots.push(await canvasPixels(page));
+  for (const [cx, cy] of cells) {
+    await clickFrame(page, CELL * cx + 1, CELL * cy + 1);
+    await park(page);
+    shots.push(await canvasPixels(page));
+  }
+  return shots;
+}
+
+// Opens the editor, and waits until it has looked at the sessions kept
+// (the page looks at them after its first frame, and offers one).
+async function openLooking(context, url) {
+  const page = await newPage(context);
+  await openPage(page, url);
+  await page.waitForFunction(() => window.paint13Session.looked, null, { timeout: WAIT_MS });
+  return page;
+}
+
+// Waits until `count` pages hold the lock of their session (a page closed
+// lets go of its own a moment later); whether they came to that.
+async function waitForSessionLocks(look, count) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    const held = await look.evaluate(async () => {
+      const locks = await navigator.locks.query();
+      return locks.held.filter((l) => l.name.startsWith('paint13-session:')).length;
+    });
+    if (held === count) return true;
+    if (Date.now() > deadline) return false;
+    await look.waitForTimeout(25);
+  }
+}
+
+async function recoverSession(browser, url) {
+  const viewport = { viewport: { width: 1100, height: 760 }, serviceWorkers: 'block' };
+
+  // Killed after painting: the next page offers the session, and Restore
+  // brings back the very screen; the kept session is this page's own then.
+  {
+    const context = await browser.newContext(viewport);
+    let page = await openLooking(context, url);
+    const offered = await offerShown(page);
+    await check(
+      !offered.button && offered.standing === '',
+      'a first visit offers nothing to restore',
+    );
+    const shots = await paintSteps(page, [
+      [2, 3],
+      [5, 1],
+    ]);
+    // The first rest, the colour picked and two cells painted.
+    await check(await waitForStoredRests(page, 4), 'the session is kept as it goes, rest by rest');
+    await killPage(page);
+    page = await openLooking(context, url);
+    const offer = await waitForOffer(page);
+    await check(
+      offer.button &&
+        offer.width >= 44 &&
+        offer.height >= 44 &&
+        /did not end cleanly/.test(offer.standing) &&
+        /Restore/.test(offer.standing),
+      `after a killed tab the status names the restore, and its button is there (${offer.width} x ${offer.height}: ${JSON.stringify(offer.standing)})`,
+    );
+    await keepNotes(page);
+    await page.locator('#restore').click();
+    await settle(page);
+    await park(page);
+    const differing = await waitForPixels(page, shots[shots.length - 1]);
+    await check(
+      differing === '',
+      `Restore brings back the screen it was killed on (${differing || 'the same'})`,
+    );
+    const notes = await waitForNotes(page, 1);
+    await check(
+      notes.some((n) => n === 'Session restored'),
+      `the status says so (${notes.join(' | ')})`,
+    );
+    const after = await offerShown(page);
+    await check(!after.button && after.standing === '', 'and the offer is gone');
+    await check(
+      await asksBeforeLeaving(page),
+      'the picture restored is unsaved: leaving asks first',
+    );
+    // The restored course is the page's own: undo goes back through it.
+    await page.keyboard.press('Control+z');
+    await settle(page);
+    await park(page);
+    const back = await waitForPixels(page, shots[shots.length - 2]);
+    await check(
+      back === '',
+      `Ctrl+Z after it goes back a step of the session restored (${back || 'the same'})`,
+    );
+    const stored = await storedSessions(page);
+    await check(
+      stored.length === 1,
+      `the session restored is stored once, as this page's own (${stored.length} sessions)`,
+    );
+    await context.close();
+  }
+
+  // Two tabs at once keep two sessions; each later page offers the newest
+  // that no page holds: Ctrl+R restores it as the button does.
+  {
+    const context = await browser.newContext(viewport);
+    const first = await openLooking(context, url);
+    const firstShots = await paintSteps(first, [[1, 1]]);
+    const second = await openLooking(context, url);
+    let secondShots = await paintSteps(second, [[7, 2]]);
+    await check(
+      (await waitForStoredRests(first, 3)) && (await waitForStoredRests(second, 3)),
+      'both tabs keep their sessions',
+    );
+    const both = await storedSessions(second);
+    await check(both.length === 2, `two tabs, two sessions stored (${both.length})`);
+    // Left unsaved: the browser's question is not asked here, and each
+    // page keeps its session as it goes. The second goes on after the
+    // first has gone: it is the newest.
+    await first.close({ runBeforeUnload: false });
+    await clickFrame(second, CELL * 8 + 1, CELL * 2 + 1);
+    await park(second);
+    secondShots = [...secondShots, await canvasPixels(second)];
+    await check(await waitForStoredRests(second, 4), 'the second tab keeps its step after that');
+    await second.close({ runBeforeUnload: false });
+    const look = await storagePage(context, url);
+    await check(await waitForSessionLocks(look, 0), 'closed, the tabs hold their sessions no more');
+    const third = await openLooking(context, url);
+    const offer = await waitForOffer(third);
+    await check(offer.button, 'the next page offers a session');
+    await third.locator('#screen').focus();
+    await third.keyboard.press('Control+r');
+    await settle(third);
+    await park(third);
+    const newest = await waitForPixels(third, secondShots[secondShots.length - 1]);
+    await check(newest === '', `Ctrl+R restores the tab closed last (${newest || 'the same'})`);
+    // The third page holds the second's course now; a fourth is offered the first's.
+    const fourth = await openLooking(context, url);
+    await waitForOffer(fourth);
+    await fourth.locator('#restore').click();
+    await settle(fourth);
+    await park(fourth);
+    const older = await waitForPixels(fourth, firstShots[firstShots.length - 1]);
+    await check(
+      older === '',
+      `another page is offered the other session, which no page holds, and restores it (${older || 'the same'})`,
+    );
+    // A new step lapses the offer; the session stays stored for later.
+    await fourth.close({ runBeforeUnload: false });
+    await waitForSessionLocks(look, 1);
+    const fifth = await openLooking(context, url);
+    await check((await waitForOffer(fifth)).button, 'a session is offered again');
+    await clickFrame(fifth, ...PALETTE_AT);
+    await park(fifth);
+    let lapsed = await offerShown(fifth);
+    for (const deadline = Date.now() + WAIT_MS; lapsed.button && Date.now() < deadline;) {
+      await fifth.waitForTimeout(25);
+      lapsed = await offerShown(fifth);
+    }
+    await check(
+      !lapsed.button && lapsed.standing === '',
+      'a new step instead lapses the offer: no button, the status as before',
+    );
+    const sixth = await openLooking(context, url);
+    await check(
+      (await waitForOffer(sixth)).button,
+      'the lapsed session stays stored: a later page offers it',
+    );
+    await context.close();
+  }
+
+  // A session damaged, or of another version, restores what it can and
+  // says so.
+  {
+    const context = await browser.newContext(viewport);
+    const page = await openLooking(context, url);
+    const shots = await paintSteps(page, [
+      [3, 3],
+      [4, 4],
+    ]);
+    await check(await waitForStoredRests(page, 4), 'a session of three steps is kept');
+    await killPage(page);
+    // (This page looks into the storage: it holds what it is offered,
+    // and the cases below are stored under ids of their own, each newer
+    // than any other.)
+    const look = await openLooking(context, url);
+    const kept = (await storedSessions(look)).sort(
+      (a, b) => restsIn(b.bytes) - restsIn(a.bytes),
+    )[0];
+    const records = sessionRecords(kept.bytes);
+    const lastRest = records.filter((r) => r.tag === 'R').pop();
+    const damaged = kept.bytes.slice();
+    damaged[lastRest.at + 5] ^= 0x40; // within its fields: its check fails
+    const head = kept.bytes.indexOf(10);
+    const otherVersion = [...Buffer.from('paint13 session 1 0.0-other'), ...kept.bytes.slice(head)];
+    const cases = [
+      ['damaged in its last rest', damaged, /last good part/, shots[shots.length - 2]],
+      [
+        'cut short in its last rest',
+        kept.bytes.slice(0, lastRest.at + 10),
+        /last good part/,
+        shots[shots.length - 2],
+      ],
+      ['of another version', otherVersion, /another version/, shots[shots.length - 1]],
+    ];
+    for (const [i, [what, bytes, said, wanted]] of cases.entries()) {
+      await storeSession(look, `case-${i}`, bytes, Date.now() + 1e9 + i);
+      const p = await openLooking(context, url);
+      await waitForOffer(p);
+      await keepNotes(p);
+      await p.locator('#restore').click();
+      await settle(p);
+      await park(p);
+      const differing = await waitForPixels(p, wanted);
+      const notes = await waitForNotes(p, 1);
+      await check(
+        differing === '' && notes.some((n) => said.test(n)),
+        `a session ${what} restores up to its last good rest and says so (${differing || 'the same'}; ${notes.join(' | ')})`,
+      );
+      await killPage(p);
+    }
+    await context.close();
+  }
+
+  // A clean end removes the session: the editor ended with nothing
+  // unsaved, or the page left with nothing unsaved.
+  {
+    const context = await browser.newContext(viewport);
+    const page = await openLooking(context, url);
+    await paintSteps(page, [[6, 6]]);
+    await page.keyboard.press('s');
+    await typeLine(page, 'clean.pic');
+    await check(await waitForListed(page, 'clean.pic'), 'S saves clean.pic');
+    await check(await waitForStoredRests(page, 3), 'the session is kept');
+    await page.keyboard.press('Escape');
+    await check(await waitForEnded(page), 'Esc ends the editor at once, nothing being unsaved');
+    const look = await storagePage(context, url);
+    let gone = await storedSessions(look);
+    for (const deadline = Date.now() + WAIT_MS; gone.length > 0 && Date.now() < deadline;) {
+      await look.waitForTimeout(50);
+      gone = await storedSessions(look);
+    }
+    await check(gone.length === 0, `the clean end removes the session (${gone.length} left)`);
+    const left = await openLooking(context, url);
+    await paintSteps(left, [[6, 7]]);
+    await left.keyboard.press('Control+z');
+    await left.keyboard.press('Control+z');
+    await settle(left);
+    await settle(left);
+    await check(
+      (await storedSessions(look)).length === 1 && !(await asksBeforeLeaving(left)),
+      'a page that undid its every step keeps its session, nothing unsaved',
+    );
+    // Left with nothing unsaved, the session goes: at once, or, should the
+    // page go before that is stored, when the next page starts.
+    await left.close({ runBeforeUnload: false });
+    await waitForSessionLocks(look, 1);
+    const next = await openLooking(context, url);
+    gone = await storedSessions(look);
+    for (const deadline = Date.now() + WAIT_MS; gone.length !== 1 && Date.now() < deadline;) {
+      await look.waitForTimeout(50);
+      gone = await storedSessions(look);
+    }
+    await check(
+      gone.length === 1 && !(await offerShown(next)).button,
+      `leaving with nothing unsaved removes the session: the next page offers nothing and keeps its own alone (${gone.length} stored)`,
+    );
+    await check(
+      (await listedFiles(next)).every((n) => !/session/.test(n)),
+      'the file list shows no session',
+    );
+    await context.close();
+  }
+}
+
+// --- The end with the picture unsaved ----------------------------------------------
+
+// Whether the page stands on the editor's last screen, waiting: the status
+// says that the editor ended without saving and that Ctrl+Z (or Undo)
+// goes back, and the end is not shown.
+async function endWaitShown(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('status');
+    const text = box.classList.contains('standing')
+      ? document.getElementById('status-standing').textContent
+      : '';
+    return {
+      text,
+      waiting:
+        /ended without saving/.test(text) &&
+        /Ctrl\+Z/.test(text) &&
+        /Undo/.test(text) &&
+        document.getElementById('ended').hidden,
+    };
+  });
+}
+
+async function waitForEndWait(page) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    const shown = await endWaitShown(page);
+    if (shown.waiting || Date.now() > deadline) return shown;
+    await page.waitForTimeout(25);
+  }
+}
+
+async function unsavedEndSession(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  const page = await openLooking(context, url);
+  const shots = await paintSteps(page, [[2, 2]]);
+  const painted = shots[shots.length - 1];
+  // The ways to end the editor, each with the picture unsaved, and the
+  // way back each time.
+  const ends = [
+    ['E', 'e', 'Control+z'],
+    ['Esc held', 'Escape', '#undo'],
+  ];
+  for (const [how, key, back] of ends) {
+    await page.keyboard.down(key);
+    const waiting = await waitForEndWait(page);
+    await check(
+      waiting.waiting,
+      `${how} with the picture unsaved: the page waits (${JSON.stringify(waiting.text)})`,
+    );
+    await check(
+      pixelsDiffering(await canvasPixels(page), painted) === 0,
+      `${how}: the last screen stays`,
+    );
+    // Nothing else reaches the editor meanwhile: N opens no prompt, a
+    // click paints nothing; the key held still repeating ends nothing.
+    await page.keyboard.down(key);
+    await page.keyboard.up(key);
+    await page.keyboard.press('n');
+    await clickFrame(page, CELL * 9 + 1, CELL * 9 + 1);
+    await page.waitForTimeout(200);
+    await check(
+      (await endWaitShown(page)).waiting &&
+        pixelsDiffering(await canvasPixels(page), painted) === 0 &&
+        (await page.evaluate(() => window.paint13ExitStatus)) === undefined,
+      `${how}: keys and clicks meanwhile do nothing, nor the key repeating`,
+    );
+    if (back.startsWith('#')) await page.locator(back).click();
+    else await page.keyboard.press(back);
+    await settle(page);
+    await park(page);
+    const differing = await waitForPixels(page, painted);
+    const after = await endWaitShown(page);
+    await check(
+      differing === '' && !after.waiting && after.text === '',
+      `${back === '#undo' ? 'the Undo button' : 'Ctrl+Z'} goes back to the picture (${differing || 'the same'})`,
+    );
+  }
+  // The editor goes on from there: a cell more, then the end, and Enter ends it.
+  await clickFrame(page, CELL * 4 + 1, CELL * 4 + 1);
+  await park(page);
+  const more = await canvasPixels(page);
+  await check(pixelsDiffering(more, painted) > 0, 'painting goes on after it');
+  await page.keyboard.press('e');
+  await check((await waitForEndWait(page)).waiting, 'E again: the page waits');
+  await page.keyboard.press('Enter');
+  await check(await waitForEnded(page), 'Enter ends it as the page ends');
+  await check(
+    (await page.evaluate(() => window.paint13ExitStatus)) === 0,
+    "with the editor's status 0",
+  );
+  // Nothing unsaved: the end comes at once.
+  const fresh = await openLooking(context, url);
+  await park(fresh);
+  await fresh.keyboard.press('e');
+  await check(await waitForEnded(fresh), 'nothing unsaved: E ends the editor at once');
+  await context.close();
+}
+
+// --- A run again hands control back to the browser ---------------------------------
+
+async function replaySession(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  const page = await openLooking(context, url);
+  const shots = await paintSteps(page, [
+    [1, 1],
+    [2, 1],
+    [3, 1],
+  ]);
+  const before = await statusLine(page);
+  // The page goes to the browser at every chance during the run again of
+  // an undo. A timer set as the run again starts runs before it ends;
+  // Tab pressed then (a switch of the format, a step) reaches the editor
+  // after it, not amid it.
+  await page.evaluate(() => {
+    Module.paint13ReplaySliceMs = 0;
+    window.replayMarks = [];
+    Module.onReplay = (started) => {
+      window.replayMarks.push(started ? 'started' : 'over');
+      if (!started) return;
+      setTimeout(() => {
+        window.replayMarks.push(Module.paint13Replaying ? 'timer amid it' : 'timer after it');
+        const screen = document.getElementById('screen');
+        for (const type of ['keydown', 'keyup']) {
+          screen.dispatchEvent(
+            new KeyboardEvent(type, { key: 'Tab', code: 'Tab', bubbles: true, cancelable: true }),
+          );
+        }
+      }, 0);
+    };
+  });
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => window.replayMarks.includes('over'), null, { timeout: WAIT_MS });
+  await settle(page);
+  await park(page);
+  const marks = await page.evaluate(() => window.replayMarks.join(', '));
+  await check(
+    marks.startsWith('started, timer amid it, over'),
+    `a timer set as an undo's run again starts runs before it ends (${marks})`,
+  );
+  const after = await waitForStatus(page, (l) => l.text.includes('BMP'));
+  await check(
+    before.text.includes('PIC') && after.text.includes('BMP'),
+    `Tab pressed amid it switches the format after it (${before.text} | ${after.text})`,
+  );
+  // Back before the Tab and the last cell: the undo took that cell off.
+  await page.evaluate(() => {
+    Module.onReplay = null;
+  });
+  await page.keyboard.press('Control+z');
+  await settle(page);
+  await park(page);
+  const differing = await waitForPixels(page, shots[shots.length - 2]);
+  await check(
+    differing === '',
+    `the undo took the last cell off, as asked (${differing || 'the same'})`,
+  );
+  await context.close();
+}
+
 async function say(page, text) {
   await page.evaluate((t) => {
     document.getElementById('message').textContent = t;
@@ -3102,10 +3752,14 @@ const parts = new Map([
   ['offline', alone('installable, and offline after one visit', offlineSession)],
   ['files', alone('names stay in the folder; a refused file is told; a long paste', filesSession)],
   ['undo', alone('undo and redo by keys and buttons; leaving asks while unsaved', undoSession)],
+  ['recover', alone('the session kept in the browser, offered and restored', recoverSession)],
+  ['unsaved', alone('ended unsaved, the page waits on the last screen', unsavedEndSession)],
+  ['replay', alone('a run again hands control back to the browser', replaySession)],
 ]);
 
 // WEB_TEST_ONLY names some of the parts (desktop, status, pictures, touch,
-// phones, scales, end, offline, files, undo; several with commas or spaces) to run
+// phones, scales, end, offline, files, undo, recover, unsaved, replay;
+// several with commas or spaces) to run
 // those alone.
 const only = (process.env.WEB_TEST_ONLY || '').split(/[ ,]+/).filter(Boolean);
 const unknown = only.filter((name) => !parts.has(name));

@@ -1,7 +1,9 @@
-// The session's course kept in a file as it goes, for recovery after a
-// kill or a crash, and read back.
+// The session's course kept as it goes, for recovery after a kill or a
+// crash, and read back: the window keeps it in a file of its own
+// (frontends/sdl/session_store.h), the page in the browser's storage
+// (frontends/web/page_session.js); both write and read these bytes.
 //
-// The file opens with a line naming the format and the program's version;
+// The bytes open with a line naming the format and the program's version;
 // then records, each a tag byte, its fields (little-endian) and a check
 // byte: C a file's content (index, length, bytes), I an input (8 bytes), F
 // a file operation, R a rest that ends a step, T a cut of the course back
@@ -10,23 +12,24 @@
 // check, and goes on from the last rest that all it took reaches.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frontends/common/session_steps.h"
 
-namespace pc::window {
+namespace frontends {
 
-using frontends::SessionSteps;
-
-class SessionLogFile final : public SessionSteps::Log {
+class SessionLogWriter final : public SessionSteps::Log {
  public:
-  // Writes to `fd` (open for writing, at its end; kept open, not closed
-  // here), first the line naming the format and `version`; flushed to the
-  // disk at a rest, at most once a second.
-  SessionLogFile(int fd, const std::string& version);
+  // Hands each record's bytes to `write` as it is made, first the line
+  // naming the format and `version`; once `write` returns false (the bytes
+  // could not be kept), nothing more is written. `rested` is told after
+  // each rest's record: a step has ended, a moment to make the bytes last.
+  SessionLogWriter(std::function<bool(std::string_view bytes)> write, const std::string& version,
+                   std::function<void()> rested = {});
   bool failed() const { return failed_; }
 
   void cut(std::uint32_t rests, std::uint32_t inputs, std::uint32_t files) override;
@@ -37,9 +40,9 @@ class SessionLogFile final : public SessionSteps::Log {
 
  private:
   void record(char tag, const std::string& fields);
-  int fd_;
+  std::function<bool(std::string_view)> write_;
+  std::function<void()> rested_;
   bool failed_ = false;
-  std::chrono::steady_clock::time_point flushed_{};
 };
 
 struct ReadSession {
@@ -51,4 +54,4 @@ struct ReadSession {
 // The session in `bytes`, or nothing when not even its first rest can be had.
 std::optional<ReadSession> read_session_log(const std::string& bytes, const std::string& version);
 
-}  // namespace pc::window
+}  // namespace frontends

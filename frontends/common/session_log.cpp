@@ -1,15 +1,11 @@
-#include "frontends/sdl/session_log.h"
+#include "frontends/common/session_log.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <string_view>
+#include <cstddef>
+#include <deque>
 #include <utility>
 #include <vector>
 
-namespace pc::window {
+namespace frontends {
 
 namespace {
 
@@ -59,34 +55,28 @@ class Reader {
 
 }  // namespace
 
-SessionLogFile::SessionLogFile(int fd, const std::string& version) : fd_(fd) {
+SessionLogWriter::SessionLogWriter(std::function<bool(std::string_view)> write,
+                                   const std::string& version, std::function<void()> rested)
+    : write_(std::move(write)), rested_(std::move(rested)) {
   const std::string head = std::string(kFormat) + version + "\n";
   record('\0', head);
 }
 
-void SessionLogFile::record(char tag, const std::string& fields) {
+void SessionLogWriter::record(char tag, const std::string& fields) {
   if (failed_) return;
+  if (tag == '\0') {
+    failed_ = !write_(fields);
+    return;
+  }
   std::string out;
-  if (tag != '\0') {
-    out += tag;
-    out += fields;
-    out += static_cast<char>(check_of(tag, fields));
-  } else {
-    out = fields;
-  }
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::write(fd_, out.data() + done, out.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      return;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  out.reserve(fields.size() + 2);
+  out += tag;
+  out += fields;
+  out += static_cast<char>(check_of(tag, fields));
+  failed_ = !write_(out);
 }
 
-void SessionLogFile::cut(std::uint32_t rests, std::uint32_t inputs, std::uint32_t files) {
+void SessionLogWriter::cut(std::uint32_t rests, std::uint32_t inputs, std::uint32_t files) {
   std::string f;
   put(f, rests, 4);
   put(f, inputs, 4);
@@ -94,13 +84,13 @@ void SessionLogFile::cut(std::uint32_t rests, std::uint32_t inputs, std::uint32_
   record('T', f);
 }
 
-void SessionLogFile::input(const SessionSteps::SeenInput& input) {
+void SessionLogWriter::input(const SessionSteps::SeenInput& input) {
   std::string f;
   put(f, input.raw(), 8);
   record('I', f);
 }
 
-void SessionLogFile::file(const pc::FileOperation& op) {
+void SessionLogWriter::file(const pc::FileOperation& op) {
   std::string f;
   put(f, static_cast<std::uint8_t>(op.kind), 1);
   put(f, static_cast<std::uint8_t>(op.result), 1);
@@ -109,7 +99,7 @@ void SessionLogFile::file(const pc::FileOperation& op) {
   record('F', f);
 }
 
-void SessionLogFile::content(std::uint32_t index, const std::string& bytes) {
+void SessionLogWriter::content(std::uint32_t index, const std::string& bytes) {
   std::string f;
   put(f, index, 4);
   put(f, bytes.size(), 4);
@@ -117,7 +107,7 @@ void SessionLogFile::content(std::uint32_t index, const std::string& bytes) {
   record('C', f);
 }
 
-void SessionLogFile::rest(const SessionSteps::Rest& r) {
+void SessionLogWriter::rest(const SessionSteps::Rest& r) {
   std::string f;
   put(f, r.poll, 8);
   put(f, r.input_poll, 8);
@@ -127,13 +117,7 @@ void SessionLogFile::rest(const SessionSteps::Rest& r) {
   put(f, r.canvas, 8);
   put(f, r.unsaved ? 1 : 0, 1);
   record('R', f);
-  // A step is on the disk once it has ended, at most a second later: a
-  // flush at every step would keep the program waiting on the disk.
-  const auto now = std::chrono::steady_clock::now();
-  if (!failed_ && now - flushed_ >= std::chrono::seconds(1)) {
-    ::fdatasync(fd_);
-    flushed_ = now;
-  }
+  if (!failed_ && rested_) rested_();
 }
 
 namespace {
@@ -269,4 +253,4 @@ std::optional<ReadSession> read_session_log(const std::string& bytes, const std:
   return out;
 }
 
-}  // namespace pc::window
+}  // namespace frontends
