@@ -98,8 +98,7 @@ TEST_F(SessionLogTest, RestoresTheLastRestWithTheBytesItsLoadsRead) {
 TEST_F(SessionLogTest, ARecordingMadeAcrossARestoreReplaysToTheRestoredRest) {
   { std::ofstream(folder() / "p.pic", std::ios::binary) << "3\r\n2\r\n1 2 3 \r\n4 5 6 \r\n"; }
   test_support::SessionRun kept;
-  const std::optional<pc::window::ReadSession> read =
-      pc::window::read_session_log(Kept(kept), "1.0");
+  const std::optional<frontends::ReadSession> read = frontends::read_session_log(Kept(kept), "1.0");
   ASSERT_TRUE(read.has_value());
   std::string recording;
   std::size_t restarts = 0;
