@@ -10,6 +10,7 @@
 
 #include "picture_files/cell_order.h"
 #include "picture_files/heap_block.h"
+#include "picture_files/pic_cell_scan.h"
 #include "picture_files/pic_number.h"
 
 namespace picture_files {
@@ -87,7 +88,16 @@ Refusal PicDecoder::ReadHeader() {
 
 std::size_t PicDecoder::ReadNumbers(std::uint8_t* cells, std::size_t count) {
   std::size_t n = 0;
+  // With the wide scan, the one below takes a block at a time, past what
+  // stopped the wide one, and hands back to it.
+  const bool wide = HaveWideCellScan();
   while (n < count) {
+    if (wide) {
+      const CellScan scan = WideCellScan(text_.window(), text_.buffered(), cells + n, count - n);
+      n += scan.cells;
+      text_.Skip(scan.consumed);
+      if (n == count) break;
+    }
     // In place, while the buffer holds a block to scan: the runs of one to
     // four digits with only white space between them, up to the first
     // byte that is neither and short of a run that may go on past the
@@ -132,6 +142,7 @@ std::size_t PicDecoder::ReadNumbers(std::uint8_t* cells, std::size_t count) {
       }
       if (at == 0) break;
       text_.Skip(at);
+      if (wide) break;
     }
     if (n == count) break;
     // One number the general way: across the end of the buffer, with a

@@ -126,12 +126,13 @@ PicWriter::PicWriter(std::int16_t width, std::int16_t height, const std::uint8_t
   const int cols = width > 0 ? width : 0;
   const int rows = height > 0 ? height : 0;
   // The band has the rest of the buffer, the wide picture's band as many
-  // rows as fit; the text has room for the whole file when it is small.
+  // rows as fit; the text has what the band leaves, so that the file goes
+  // to the disk in few pieces, and room for the whole file when it is small.
   band_rows_ = BandRows(cols, rows, kPicBufferBytes - TextRoom(cols));
   band_bytes_ = static_cast<std::size_t>(band_rows_) * static_cast<std::size_t>(cols);
   const std::size_t most =
       2 * kHeaderLine + static_cast<std::size_t>(rows) * (RowRoom(cols) - kSlack) + kSlack;
-  text_room_ = std::min(most, TextRoom(cols));
+  text_room_ = std::min(most, std::max(TextRoom(cols), kPicBufferBytes - band_bytes_));
   block_ = HeapBlock(band_bytes_ + text_room_);
 }
 
