@@ -79,6 +79,25 @@ unsigned DigitsValue(const std::uint8_t* first, const std::uint8_t* last) {
 
 }  // namespace
 
+namespace {
+
+// The heap's block for the text of `source`: none for one that the small
+// buffer holds whole.
+HeapBlock TextBlock(const ByteSource& source, std::size_t small, std::size_t large,
+                    std::size_t headroom) {
+  if (source.size() <= small) return {};
+  HeapBlock block(headroom + large);
+  if (block.ok()) std::memset(block.data(), 0, headroom);
+  return block;
+}
+
+}  // namespace
+
+PicDecoder::PicDecoder(ByteSource& source)
+    : large_(TextBlock(source, kSmallBuffer, kLargeBuffer, kHeadroom)),
+      text_(source, 0, large_.ok() ? large_.data() + kHeadroom : small_ + kHeadroom,
+            large_.ok() ? kLargeBuffer : kSmallBuffer, kSmallBuffer) {}
+
 Refusal PicDecoder::ReadHeader() {
   width_ = PicSize(ReadPicNumber(text_));
   height_ = PicSize(ReadPicNumber(text_));

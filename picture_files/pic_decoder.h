@@ -14,6 +14,7 @@
 
 #include "picture_files/byte_source.h"
 #include "picture_files/byte_stream.h"
+#include "picture_files/heap_block.h"
 #include "picture_files/refusal.h"
 
 namespace picture_files {
@@ -22,8 +23,7 @@ inline constexpr char kNotPic[] = "Not a PIC file format";
 
 class PicDecoder {
  public:
-  explicit PicDecoder(ByteSource& source)
-      : text_(source, 0, buffer_ + kHeadroom, sizeof buffer_ - kHeadroom) {}
+  explicit PicDecoder(ByteSource& source);
   PicDecoder(const PicDecoder&) = delete;
   PicDecoder& operator=(const PicDecoder&) = delete;
 
@@ -50,11 +50,16 @@ class PicDecoder {
 
   std::int16_t width_ = 0;
   std::int16_t height_ = 0;
-  // The text is read through 16 KiB; a number's last four bytes are taken
-  // at once, so the bytes before the buffer are there to be read too.
+  // The text is read through 256 KiB from the heap, 16 KiB first and
+  // twice as much each time after, or through 16 KiB here for a small file
+  // or when the heap has none; a number's last four bytes are taken at
+  // once, so the bytes before the buffer are there to be read too.
   static constexpr std::size_t kHeadroom = 4;
+  static constexpr std::size_t kSmallBuffer = 16384;
+  static constexpr std::size_t kLargeBuffer = 256 * 1024;
+  HeapBlock large_;
+  std::uint8_t small_[kHeadroom + kSmallBuffer] = {};
   ByteStream text_;
-  std::uint8_t buffer_[kHeadroom + 16384] = {};
 };
 
 }  // namespace picture_files
