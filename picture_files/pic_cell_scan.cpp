@@ -84,12 +84,16 @@ bool Supported() {
          __builtin_cpu_supports("popcnt");
 }
 
+bool allowed = true;
+
 }  // namespace
 
 bool HaveWideCellScan() {
   static const bool have = Supported();
-  return have;
+  return have && allowed;
 }
+
+void AllowWideCellScan(bool allow) { allowed = allow; }
 
 CellScan WideCellScan(const std::uint8_t* text, std::size_t size, std::uint8_t* cells,
                       std::size_t count) {
@@ -100,6 +104,8 @@ CellScan WideCellScan(const std::uint8_t* text, std::size_t size, std::uint8_t* 
 #else
 
 bool HaveWideCellScan() { return false; }
+
+void AllowWideCellScan(bool) {}
 
 CellScan WideCellScan(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t) { return {}; }
 

@@ -17,8 +17,13 @@ struct CellScan {
   std::size_t cells = 0;     // numbers taken, in `cells`
 };
 
-// True when WideCellScan takes anything on this processor.
+// True when WideCellScan takes anything: the processor has the
+// instructions and they are allowed.
 bool HaveWideCellScan();
+
+// Allows the wide scan (the start) or keeps it from taking anything, so
+// that a test can read the same text the general way too.
+void AllowWideCellScan(bool allowed);
 
 // Reads numbers from the `size` bytes at `text` into `cells` (room for
 // `count`), 64 bytes at a time, while a whole block and the byte after it

@@ -139,13 +139,17 @@ bool HaveWideRowText() {
 
 #endif
 
+bool allowed = true;
+
 }  // namespace
 
 std::uint8_t* PutCellsText(std::uint8_t* out, const std::uint8_t* cells, int count) {
 #if defined(PAINT13_WIDE_ROW_TEXT)
-  if (HaveWideRowText()) return PutCellsWide(out, cells, count);
+  if (allowed && HaveWideRowText()) return PutCellsWide(out, cells, count);
 #endif
   return PutCellsOneByOne(out, cells, count);
 }
+
+void AllowWideRowText(bool allow) { allowed = allow; }
 
 }  // namespace picture_files

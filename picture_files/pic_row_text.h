@@ -16,4 +16,8 @@ inline constexpr std::size_t kCellsTextSlack = 64;
 // returns the end of it.
 std::uint8_t* PutCellsText(std::uint8_t* out, const std::uint8_t* cells, int count);
 
+// Allows the twelve-cell way where the processor has it (the start) or
+// keeps to the table, so that a test can have the same text both ways.
+void AllowWideRowText(bool allowed);
+
 }  // namespace picture_files
