@@ -6,7 +6,9 @@
 // The cells are read a band of rows at a time into row order and turned
 // into the columns in the tiles of picture_files/cell_order.h, so that
 // each column is written in runs of whole cache lines instead of one byte
-// for every row.
+// for every row. The numbers are read 64 bytes at a time where the
+// processor can (picture_files/pic_cell_scan.h), and otherwise, and past
+// whatever stops that scan, as picture_files/pic_number.h reads them.
 #pragma once
 
 #include <cstddef>
