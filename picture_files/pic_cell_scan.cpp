@@ -54,7 +54,7 @@ bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
     // Any other byte, or a number of four digits or more: read the general way.
     if (~(digit | space) != 0 || (digit & digit1 & digit2 & digit3) != 0) break;
     const bool goes_on = IsDigit(p[kBlock]);
-    const std::uint64_t ends = digit & ~(digit >> 1 | std::uint64_t{goes_on} << 63);
+    const std::uint64_t ends = digit & ~(digit >> 1 | (goes_on ? std::uint64_t{1} << 63 : 0));
     const unsigned found = static_cast<unsigned>(_mm_popcnt_u64(ends));
     if (found > count - taken) break;
     // At each byte, the value of the number that would end there: its
