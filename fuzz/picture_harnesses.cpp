@@ -13,8 +13,10 @@
 #include "picture_files/byte_source.h"
 #include "picture_files/cell_order.h"
 #include "picture_files/encoded_file.h"
+#include "picture_files/pic_cell_scan.h"
 #include "picture_files/pic_decoder.h"
 #include "picture_files/pic_encoder.h"
+#include "picture_files/pic_row_text.h"
 
 namespace fuzz {
 
@@ -127,10 +129,26 @@ int PicReader(const std::uint8_t* data, std::size_t size) {
   Columns cells(width, height, 15);
   pic.ReadCells(cells.get());
 
+  // Read again without the wide scan: the same cells.
+  pf::AllowWideCellScan(false);
+  pf::MemoryBytes plain_bytes(data, size);
+  pf::PicDecoder plain(plain_bytes);
+  Check(!plain.ReadHeader());
+  Columns plain_cells(width, height, 15);
+  plain.ReadCells(plain_cells.get());
+  pf::AllowWideCellScan(true);
+  Check(plain_cells == cells);
+
   // Written and read back, every cell comes back, the ones the input
   // lacked as 15.
   const pf::EncodedFile file = pf::EncodePic(width, height, cells.get());
   Check(file.ok());
+  // The same bytes a cell at a time through the table.
+  pf::AllowWideRowText(false);
+  const pf::EncodedFile by_table = pf::EncodePic(width, height, cells.get());
+  pf::AllowWideRowText(true);
+  Check(by_table.ok() && by_table.size == file.size &&
+        std::memcmp(by_table.data(), file.data(), file.size) == 0);
   // The same bytes handed over a piece at a time.
   SameBytes pieces(file);
   Check(pf::WritePic(width, height, cells.get(), pieces) && pieces.whole());

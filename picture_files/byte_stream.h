@@ -14,9 +14,17 @@ namespace picture_files {
 class ByteStream {
  public:
   // The bytes of `source` from `from` to its end, read through `buffer`
-  // (`capacity` bytes, at least 1), which must outlive the stream.
-  ByteStream(ByteSource& source, std::uint64_t from, std::uint8_t* buffer, std::size_t capacity)
-      : source_(source), offset_(from), buffer_(buffer), capacity_(capacity) {}
+  // (`capacity` bytes, at least 1), which must outlive the stream. The
+  // first read takes `first_read` bytes at most, each later one twice as
+  // many as the one before, up to `capacity`: a reader that stops early
+  // has read little, one that goes on reads in few calls.
+  ByteStream(ByteSource& source, std::uint64_t from, std::uint8_t* buffer, std::size_t capacity,
+             std::size_t first_read = 0)
+      : source_(source),
+        offset_(from),
+        buffer_(buffer),
+        capacity_(capacity),
+        next_read_(first_read != 0 && first_read < capacity ? first_read : capacity) {}
   ByteStream(const ByteStream&) = delete;
   ByteStream& operator=(const ByteStream&) = delete;
 
@@ -60,6 +68,7 @@ class ByteStream {
   std::uint64_t offset_;  // where the next buffer's worth starts
   std::uint8_t* buffer_;
   std::size_t capacity_;
+  std::size_t next_read_;  // the most the next read takes
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   int pushed_back_ = -1;

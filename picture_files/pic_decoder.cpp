@@ -10,6 +10,7 @@
 
 #include "picture_files/cell_order.h"
 #include "picture_files/heap_block.h"
+#include "picture_files/pic_cell_scan.h"
 #include "picture_files/pic_number.h"
 
 namespace picture_files {
@@ -76,7 +77,68 @@ unsigned DigitsValue(const std::uint8_t* first, const std::uint8_t* last) {
   return (word * 100 + (word >> 16)) & 0xFFFFu;
 }
 
+// One block of kScan bytes at `p`, in place: the runs of one to four
+// digits with only white space between them, up to the first byte that
+// is neither and short of a run that may go on past the block, into
+// cells[n] on (n counted on, never past `count`). The block starts where
+// a number ended, or at white space. Returns the bytes moved past: to
+// just after the last number taken, 0 when none was.
+std::size_t ScanBlock(const std::uint8_t* p, std::uint8_t* cells, std::size_t count,
+                      std::size_t& n) {
+  const Masks masks = Classify(p);
+  const std::uint64_t other = ~(masks.space | masks.digit);
+  std::uint64_t digits = masks.digit;
+  if (other != 0) {
+    digits &= (std::uint64_t{1} << __builtin_ctzll(other)) - 1;
+  } else if ((digits >> 63) != 0) {
+    // The last run touches the end of the block: left for the next.
+    const std::uint64_t last_run = ~digits == 0 ? ~0ull : ~0ull << (64 - __builtin_clzll(~digits));
+    digits &= ~last_run;
+  }
+  std::uint64_t starts = digits & ~(digits << 1);
+  std::uint64_t ends = digits & ~(digits >> 1);
+  std::size_t at = 0;
+  const std::uint64_t long_runs =
+      digits & (digits >> 1) & (digits >> 2) & (digits >> 3) & (digits >> 4);
+  if (long_runs == 0 && count - n >= kScan) {
+    // Every run is a number to take: no test for each.
+    for (; starts != 0; starts &= starts - 1, ends &= ends - 1) {
+      const unsigned first = static_cast<unsigned>(__builtin_ctzll(starts));
+      const unsigned last = static_cast<unsigned>(__builtin_ctzll(ends));
+      cells[n++] = static_cast<std::uint8_t>(DigitsValue(p + first, p + last));
+      at = last + 1;
+    }
+  }
+  while (starts != 0) {
+    const unsigned first = static_cast<unsigned>(__builtin_ctzll(starts));
+    const unsigned last = static_cast<unsigned>(__builtin_ctzll(ends));
+    const unsigned length = last - first + 1;
+    if (length > kMostDigits) break;
+    cells[n++] = static_cast<std::uint8_t>(DigitsValue(p + first, p + last));
+    at = last + 1;
+    if (n == count) break;
+    starts &= starts - 1;
+    ends &= ends - 1;
+  }
+  return at;
+}
+
+// The heap's block for the text of `source`: none for one that the small
+// buffer holds whole.
+HeapBlock TextBlock(const ByteSource& source, std::size_t small, std::size_t large,
+                    std::size_t headroom) {
+  if (source.size() <= small) return {};
+  HeapBlock block(headroom + large);
+  if (block.ok()) std::memset(block.data(), 0, headroom);
+  return block;
+}
+
 }  // namespace
+
+PicDecoder::PicDecoder(ByteSource& source)
+    : large_(TextBlock(source, kSmallBuffer, kLargeBuffer, kHeadroom)),
+      text_(source, 0, large_.ok() ? large_.data() + kHeadroom : small_ + kHeadroom,
+            large_.ok() ? kLargeBuffer : kSmallBuffer, kSmallBuffer) {}
 
 Refusal PicDecoder::ReadHeader() {
   width_ = PicSize(ReadPicNumber(text_));
@@ -87,51 +149,22 @@ Refusal PicDecoder::ReadHeader() {
 
 std::size_t PicDecoder::ReadNumbers(std::uint8_t* cells, std::size_t count) {
   std::size_t n = 0;
+  // With the wide scan, the one below takes a block at a time, past what
+  // stopped the wide one, and hands back to it.
+  const bool wide = HaveWideCellScan();
   while (n < count) {
-    // In place, while the buffer holds a block to scan: the runs of one to
-    // four digits with only white space between them, up to the first
-    // byte that is neither and short of a run that may go on past the
-    // block. The block starts where a number ended, or at white space.
+    if (wide) {
+      const CellScan scan = WideCellScan(text_.window(), text_.buffered(), cells + n, count - n);
+      n += scan.cells;
+      text_.Skip(scan.consumed);
+      if (n == count) break;
+    }
+    // In place, while the buffer holds a block to scan.
     while (n < count && text_.buffered() >= kScan) {
-      const std::uint8_t* const p = text_.window();
-      const Masks masks = Classify(p);
-      const std::uint64_t other = ~(masks.space | masks.digit);
-      std::uint64_t digits = masks.digit;
-      if (other != 0) {
-        digits &= (std::uint64_t{1} << __builtin_ctzll(other)) - 1;
-      } else if ((digits >> 63) != 0) {
-        // The last run touches the end of the block: left for the next.
-        const std::uint64_t last_run =
-            ~digits == 0 ? ~0ull : ~0ull << (64 - __builtin_clzll(~digits));
-        digits &= ~last_run;
-      }
-      std::uint64_t starts = digits & ~(digits << 1);
-      std::uint64_t ends = digits & ~(digits >> 1);
-      std::size_t at = 0;
-      const std::uint64_t long_runs =
-          digits & (digits >> 1) & (digits >> 2) & (digits >> 3) & (digits >> 4);
-      if (long_runs == 0 && count - n >= kScan) {
-        // Every run is a number to take: no test for each.
-        for (; starts != 0; starts &= starts - 1, ends &= ends - 1) {
-          const unsigned first = static_cast<unsigned>(__builtin_ctzll(starts));
-          const unsigned last = static_cast<unsigned>(__builtin_ctzll(ends));
-          cells[n++] = static_cast<std::uint8_t>(DigitsValue(p + first, p + last));
-          at = last + 1;
-        }
-      }
-      while (starts != 0) {
-        const unsigned first = static_cast<unsigned>(__builtin_ctzll(starts));
-        const unsigned last = static_cast<unsigned>(__builtin_ctzll(ends));
-        const unsigned length = last - first + 1;
-        if (length > kMostDigits) break;
-        cells[n++] = static_cast<std::uint8_t>(DigitsValue(p + first, p + last));
-        at = last + 1;
-        if (n == count) break;
-        starts &= starts - 1;
-        ends &= ends - 1;
-      }
+      const std::size_t at = ScanBlock(text_.window(), cells, count, n);
       if (at == 0) break;
       text_.Skip(at);
+      if (wide) break;
     }
     if (n == count) break;
     // One number the general way: across the end of the buffer, with a

@@ -6,7 +6,9 @@
 // The cells are read a band of rows at a time into row order and turned
 // into the columns in the tiles of picture_files/cell_order.h, so that
 // each column is written in runs of whole cache lines instead of one byte
-// for every row.
+// for every row. The numbers are read 64 bytes at a time where the
+// processor can (picture_files/pic_cell_scan.h), and otherwise, and past
+// whatever stops that scan, as picture_files/pic_number.h reads them.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 
 #include "picture_files/byte_source.h"
 #include "picture_files/byte_stream.h"
+#include "picture_files/heap_block.h"
 #include "picture_files/refusal.h"
 
 namespace picture_files {
@@ -22,8 +25,7 @@ inline constexpr char kNotPic[] = "Not a PIC file format";
 
 class PicDecoder {
  public:
-  explicit PicDecoder(ByteSource& source)
-      : text_(source, 0, buffer_ + kHeadroom, sizeof buffer_ - kHeadroom) {}
+  explicit PicDecoder(ByteSource& source);
   PicDecoder(const PicDecoder&) = delete;
   PicDecoder& operator=(const PicDecoder&) = delete;
 
@@ -50,11 +52,16 @@ class PicDecoder {
 
   std::int16_t width_ = 0;
   std::int16_t height_ = 0;
-  // The text is read through 16 KiB; a number's last four bytes are taken
-  // at once, so the bytes before the buffer are there to be read too.
+  // The text is read through 256 KiB from the heap, 16 KiB first and
+  // twice as much each time after, or through 16 KiB here for a small file
+  // or when the heap has none; a number's last four bytes are taken at
+  // once, so the bytes before the buffer are there to be read too.
   static constexpr std::size_t kHeadroom = 4;
+  static constexpr std::size_t kSmallBuffer = 16384;
+  static constexpr std::size_t kLargeBuffer = 256 * 1024;
+  HeapBlock large_;
+  std::uint8_t small_[kHeadroom + kSmallBuffer] = {};
   ByteStream text_;
-  std::uint8_t buffer_[kHeadroom + 16384] = {};
 };
 
 }  // namespace picture_files

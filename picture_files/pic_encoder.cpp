@@ -1,11 +1,10 @@
 #include "picture_files/pic_encoder.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include "picture_files/cell_order.h"
 #include "picture_files/heap_block.h"
+#include "picture_files/pic_row_text.h"
 
 namespace picture_files {
 
@@ -14,29 +13,9 @@ namespace {
 // Longest header line: "65535\r\n"; longest cell: "255  ".
 constexpr std::size_t kHeaderLine = 7;
 constexpr std::size_t kCellText = 5;
-// A cell's text is stored as eight bytes at once: the text always has
-// this many bytes of room after its end.
-constexpr std::size_t kSlack = 8;
-
-// The text of each colour index with its two blanks, in the low bytes of
-// a little-endian word, and its length in the top byte.
-constexpr std::array<std::uint64_t, 256> kCellWords = [] {
-  std::array<std::uint64_t, 256> words{};
-  for (unsigned v = 0; v < 256; ++v) {
-    char text[kCellText] = {};
-    unsigned n = 0;
-    if (v >= 100) text[n++] = static_cast<char>('0' + v / 100);
-    if (v >= 10) text[n++] = static_cast<char>('0' + v / 10 % 10);
-    text[n++] = static_cast<char>('0' + v % 10);
-    text[n++] = ' ';
-    text[n++] = ' ';
-    std::uint64_t word = std::uint64_t{n} << 56;
-    for (unsigned k = 0; k < n; ++k)
-      word |= std::uint64_t{static_cast<std::uint8_t>(text[k])} << (8 * k);
-    words[v] = word;
-  }
-  return words;
-}();
+// The text of a row is stored many bytes at once: it always has this
+// many bytes of room after its end.
+constexpr std::size_t kSlack = kCellsTextSlack;
 
 std::uint8_t* PutNumber(std::uint8_t* out, unsigned value) {
   char digits[5];
@@ -58,12 +37,7 @@ std::uint8_t* PutLineEnd(std::uint8_t* out) {
 // One row of `cols` cells, row-order bytes, as text; kSlack bytes of room
 // past the text are written over.
 std::uint8_t* PutRow(std::uint8_t* out, const std::uint8_t* cells, int cols) {
-  for (int cx = 0; cx < cols; ++cx) {
-    const std::uint64_t word = kCellWords[cells[cx]];
-    std::memcpy(out, &word, sizeof word);
-    out += word >> 56;
-  }
-  return PutLineEnd(out);
+  return PutLineEnd(PutCellsText(out, cells, cols));
 }
 
 // The most bytes of text a row has, with the room after it.
@@ -126,12 +100,13 @@ PicWriter::PicWriter(std::int16_t width, std::int16_t height, const std::uint8_t
   const int cols = width > 0 ? width : 0;
   const int rows = height > 0 ? height : 0;
   // The band has the rest of the buffer, the wide picture's band as many
-  // rows as fit; the text has room for the whole file when it is small.
+  // rows as fit; the text has what the band leaves, so that the file goes
+  // to the disk in few pieces, and room for the whole file when it is small.
   band_rows_ = BandRows(cols, rows, kPicBufferBytes - TextRoom(cols));
   band_bytes_ = static_cast<std::size_t>(band_rows_) * static_cast<std::size_t>(cols);
   const std::size_t most =
       2 * kHeaderLine + static_cast<std::size_t>(rows) * (RowRoom(cols) - kSlack) + kSlack;
-  text_room_ = std::min(most, TextRoom(cols));
+  text_room_ = std::min(most, std::max(TextRoom(cols), kPicBufferBytes - band_bytes_));
   block_ = HeapBlock(band_bytes_ + text_room_);
 }
 

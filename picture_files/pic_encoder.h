@@ -18,8 +18,9 @@
 
 namespace picture_files {
 
-// The one block that WritePic takes holds a piece of text, of 64 KiB or
-// a row's text if that is more, and in the rest a band of rows.
+// The one block that WritePic takes holds a band of rows and, in the
+// rest, a piece of text (64 KiB or a row's text at least), which the sink
+// is handed whenever it might not hold another row.
 inline constexpr std::size_t kPicBufferBytes = 1024 * 1024;
 
 // The PIC bytes of a picture of `width` columns and `height` rows whose

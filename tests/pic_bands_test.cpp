@@ -238,11 +238,12 @@ void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 class PicSinkRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PicSinkRefusalTest, RefusedPieceEndsTheWriting) {
-  // About 4.6 MB of text: nine pieces or more.
-  Columns columns(1000, 1000);
+  // About 9.2 MB of text, in pieces within the one block: nine pieces or
+  // more.
+  Columns columns(1000, 2000);
   columns.FillWithPattern();
   RefusingSink sink(GetParam().accepted);
-  EXPECT_FALSE(pf::WritePic(1000, 1000, columns.get(), sink));
+  EXPECT_FALSE(pf::WritePic(1000, 2000, columns.get(), sink));
   EXPECT_EQ(sink.calls, GetParam().accepted + 1) << "no piece is handed over after a refusal";
 }
 
