@@ -126,7 +126,6 @@ class SdlFrontend final : public Frontend, public FileWatcher {
   bool present_if_due(bool at_wait);
   bool picture_changed() const;
   void present(bool recompose);
-  void keep_shown_state();
 
   void lay_out();
   void read_refresh_rate();
@@ -186,9 +185,11 @@ class SdlFrontend final : public Frontend, public FileWatcher {
   // nor an event has run since.
   bool frame_checked_ = false;
 
-  // What the last present showed.
+  // What the last present showed: the machine's frame, and the picture
+  // composed of it (once composed_, kept up to date a changed part at a time).
   frontends::ShownFrame shown_;
   frontends::Picture picture_{};
+  bool composed_ = false;
 
   // For each PollKind, the input its last poll saw.
   UnreadInput unread_;

@@ -66,24 +66,32 @@ SessionLogFile::SessionLogFile(int fd, const std::string& version) : fd_(fd) {
 
 void SessionLogFile::record(char tag, const std::string& fields) {
   if (failed_) return;
-  std::string out;
   if (tag != '\0') {
-    out += tag;
-    out += fields;
-    out += static_cast<char>(check_of(tag, fields));
+    waiting_ += tag;
+    waiting_ += fields;
+    waiting_ += static_cast<char>(check_of(tag, fields));
   } else {
-    out = fields;
+    waiting_ += fields;
   }
+  // An input waits for the next record that is not one: a reader goes back
+  // to the last rest it finds, so the inputs after it are of no use until
+  // another rest (or a cut) follows them. One write then takes them all.
+  if (tag == 'I' && waiting_.size() < kMostWaiting) return;
+  write_waiting();
+}
+
+void SessionLogFile::write_waiting() {
   std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::write(fd_, out.data() + done, out.size() - done);
+  while (done < waiting_.size()) {
+    const ssize_t n = ::write(fd_, waiting_.data() + done, waiting_.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
-      return;
+      break;
     }
     done += static_cast<std::size_t>(n);
   }
+  waiting_.clear();
 }
 
 void SessionLogFile::cut(std::uint32_t rests, std::uint32_t inputs, std::uint32_t files) {

@@ -25,7 +25,9 @@ class SessionLogFile final : public SessionSteps::Log {
  public:
   // Writes to `fd` (open for writing, at its end; kept open, not closed
   // here), first the line naming the format and `version`; flushed to the
-  // disk at a rest, at most once a second.
+  // disk at a rest, at most once a second. Inputs are written with the
+  // record that follows them that is not an input (or once 4 KiB of them
+  // wait): the pointer's moves between two steps cost no write each.
   SessionLogFile(int fd, const std::string& version);
   bool failed() const { return failed_; }
 
@@ -37,8 +39,11 @@ class SessionLogFile final : public SessionSteps::Log {
 
  private:
   void record(char tag, const std::string& fields);
+  void write_waiting();
+  static constexpr std::size_t kMostWaiting = 4096;
   int fd_;
   bool failed_ = false;
+  std::string waiting_;  // records not yet written
   std::chrono::steady_clock::time_point flushed_{};
 };
 
