@@ -132,6 +132,46 @@ TEST_F(SessionLogTest, ASessionThatGoesAnotherWayStartsTheProgramAnew) {
       "");
 }
 
+// Inputs go to the file with the record after them that is not an input,
+// in their order, or once a few kilobytes of them wait.
+TEST_F(SessionLogTest, InputsAreWrittenWithTheRestAfterThem) {
+  const int fd = ::memfd_create("session_log_test", MFD_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const auto size = [fd] { return ::lseek(fd, 0, SEEK_END); };
+  pc::window::SessionLogFile log(fd, "1.0");
+  const off_t head = size();
+  frontends::SessionSteps::Rest first;
+  log.rest(first);
+  const off_t after_first = size();
+  EXPECT_GT(after_first, head);
+  for (int i = 0; i < 3; ++i) {
+    log.input(frontends::SessionSteps::SeenInput::mouse(5, 0, 2 * (10 + i), 20 + i));
+  }
+  EXPECT_EQ(size(), after_first) << "an input was written before a rest came";
+  frontends::SessionSteps::Rest second;
+  second.poll = 100;
+  second.inputs = 3;
+  log.rest(second);
+  std::string bytes(static_cast<std::size_t>(size()), '\0');
+  ASSERT_EQ(::pread(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  const std::optional<pc::window::ReadSession> read = pc::window::read_session_log(bytes, "1.0");
+  ASSERT_TRUE(read.has_value());
+  EXPECT_FALSE(read->damaged);
+  ASSERT_EQ(read->kept.rests.size(), 2u);
+  ASSERT_EQ(read->kept.inputs.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(read->kept.inputs[static_cast<std::size_t>(i)].x2(), 2 * (10 + i));
+    EXPECT_EQ(read->kept.inputs[static_cast<std::size_t>(i)].y(), 20 + i);
+  }
+  // A long stretch of moves does not wait in memory for ever: 10 bytes a
+  // record, 1,000 of them.
+  const off_t before_moves = size();
+  for (int i = 0; i < 1000; ++i) log.input(frontends::SessionSteps::SeenInput::mouse(1, 0, 0, 0));
+  EXPECT_GE(size() - before_moves, 4096);
+  EXPECT_FALSE(log.failed());
+  ::close(fd);
+}
+
 TEST_F(SessionLogTest, SaysWhenTheFileIsOfAnotherVersionOrNoneAtAll) {
   { std::ofstream(folder() / "p.pic", std::ios::binary) << "1\r\n1\r\n9 \r\n"; }
   test_support::SessionRun run;
