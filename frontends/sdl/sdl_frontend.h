@@ -8,10 +8,11 @@
 // nothing new sleeps, as pacing.h says, until the next event when nothing
 // else is due. The window's picture is presented only when the frame or the
 // pointer changed since the last present: at once when the program waits
-// after a key or a button, at most once per display frame otherwise. Where
-// the frame is scaled in software (X11, and SDL's dummy and offscreen
-// drivers), the window's own surface keeps the picture and a present draws
-// and sends only the rectangles that changed (window_surface.h).
+// after a key or a button, otherwise at its frame slot or, from half a frame
+// on, at the next poll (pacing.h). Where the frame is scaled in software
+// (X11, and SDL's dummy and offscreen drivers), the window's own surface
+// keeps the picture and a present composes, draws and sends only the
+// rectangles that changed (picture_changes.h, window_surface.h).
 //
 // The window's title tells of the picture (picture_status.h): its name,
 // size, format, painting colour and whether it is unsaved, read from the
