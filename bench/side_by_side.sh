@@ -138,10 +138,28 @@ figure_inset_bar() {
 
 # --- The window: paint13 and the minimal SDL2 program under one X server ----------
 
+# The circling's CPU is about 1 % of a core for both programs, which other
+# work on the machine moves by a third from one run to the next: it is the
+# median of circling_rounds runs of each program, interleaved (paint13 first
+# in one round, the minimal program first in the next), each in a window
+# started anew.
+circling_rounds=5
+circling_seconds=6
+
+# start_window PREFIX SCALE: starts paint13 or the minimal program at SCALE.
+start_window() {
+  if [[ $1 == paint13 ]]; then
+    start_program "$build/paint13" paint13 --scale "$2" || die "paint13 did not start: $(cat "$work/app.err")"
+  else
+    start_program "$work/minimal_window" minimal_window $((320 * $2)) $((200 * $2)) ||
+      die "the minimal program did not start"
+  fi
+}
+
 window_measured=
 need_window() {
   [[ -n $window_measured ]] && return 0
-  local paint13=$build/paint13 minimal=$work/minimal_window prefix scale
+  local paint13=$build/paint13 minimal=$work/minimal_window prefix scale round order
   [[ -x $paint13 ]] || die "no window program at $paint13"
   for tool in Xvfb xdotool python3 cc pkg-config; do
     command -v "$tool" >/dev/null || die "$tool is not installed"
@@ -156,12 +174,7 @@ need_window() {
     # shellcheck disable=SC2034 # read by measure_window.sh
     window_scale=$scale
     for prefix in paint13 minimal; do
-      if [[ $prefix == paint13 ]]; then
-        start_program "$paint13" paint13 --scale "$scale" || die "paint13 did not start: $(cat "$work/app.err")"
-      else
-        start_program "$minimal" minimal_window $((320 * scale)) $((200 * scale)) ||
-          die "the minimal program did not start"
-      fi
+      start_window "$prefix" "$scale"
       if ((scale == 3)); then
         measure_idle 10 || die "$prefix ended while idle"
         printf -v "${prefix}_idle_cpu" %s "$idle_cpu"
@@ -171,13 +184,26 @@ need_window() {
       fi
       measure_clicks_at_rest
       measure_clicks_after_move
-      measure_circling 10 || die "$prefix ended while the pointer circled"
       stop_program
       printf -v "${prefix}_click_at_rest_${scale}" %s "${click_at_rest_ms:-999}"
       printf -v "${prefix}_click_at_rest_mean_${scale}" %s "${click_at_rest_mean:-999}"
       printf -v "${prefix}_click_after_move_${scale}" %s "${click_after_move_ms:-999}"
-      printf -v "${prefix}_circling_cpu_${scale}" %s "$circling_cpu"
     done
+    local paint13_runs=() minimal_runs=()
+    for ((round = 0; round < circling_rounds; round++)); do
+      order=(paint13 minimal)
+      ((round % 2 == 1)) && order=(minimal paint13)
+      for prefix in "${order[@]}"; do
+        start_window "$prefix" "$scale"
+        sleep 1
+        measure_circling "$circling_seconds" || die "$prefix ended while the pointer circled"
+        stop_program
+        if [[ $prefix == paint13 ]]; then paint13_runs+=("$circling_cpu"); else minimal_runs+=("$circling_cpu"); fi
+      done
+    done
+    echo "side_by_side: circling at scale $scale, % of a core: paint13 ${paint13_runs[*]}; minimal ${minimal_runs[*]}" >&2
+    printf -v "paint13_circling_cpu_${scale}" %s "$(median "${paint13_runs[@]}")"
+    printf -v "minimal_circling_cpu_${scale}" %s "$(median "${minimal_runs[@]}")"
   done
   window_measured=yes
 }
@@ -222,13 +248,15 @@ figure_click_scale2() {
 
 figure_circling_cpu_scale3() {
   need_window
-  row "CPU while the pointer circles at 100 Hz, scale 3 (10 s)" "$paint13_circling_cpu_3" "% of a core" \
+  row "CPU while the pointer circles at 100 Hz, scale 3 (median of $circling_rounds runs of ${circling_seconds} s)" \
+    "$paint13_circling_cpu_3" "% of a core" \
     "minimal program moving a square, 960 × 600" "$minimal_circling_cpu_3" "times<=1.25"
 }
 
 figure_circling_cpu_scale2() {
   need_window
-  row "CPU while the pointer circles at 100 Hz, scale 2 (10 s)" "$paint13_circling_cpu_2" "% of a core" \
+  row "CPU while the pointer circles at 100 Hz, scale 2 (median of $circling_rounds runs of ${circling_seconds} s)" \
+    "$paint13_circling_cpu_2" "% of a core" \
     "minimal program moving a square, 640 × 400" "$minimal_circling_cpu_2" "times<=1.25"
 }
 

@@ -173,6 +173,50 @@ TEST_F(SessionLogTest, ASessionThatGoesAnotherWayStartsTheProgramAnew) {
       "");
 }
 
+// Inputs go to the file with the record after them that is not an input,
+// in their order, or once a few kilobytes of them wait.
+TEST_F(SessionLogTest, InputsAreWrittenWithTheRestAfterThem) {
+  std::string bytes;
+  std::size_t writes = 0;
+  frontends::SessionLogWriter log(
+      [&](std::string_view b) {
+        bytes += b;
+        ++writes;
+        return true;
+      },
+      "1.0");
+  const std::size_t head = bytes.size();
+  frontends::SessionSteps::Rest first;
+  log.rest(first);
+  const std::size_t after_first = bytes.size();
+  EXPECT_GT(after_first, head);
+  const std::size_t writes_before = writes;
+  for (int i = 0; i < 3; ++i) {
+    log.input(frontends::SessionSteps::SeenInput::mouse(5, 0, 2 * (10 + i), 20 + i));
+  }
+  EXPECT_EQ(bytes.size(), after_first) << "an input was written before a rest came";
+  frontends::SessionSteps::Rest second;
+  second.poll = 100;
+  second.inputs = 3;
+  log.rest(second);
+  EXPECT_EQ(writes, writes_before + 1) << "the inputs and the rest after them in one write";
+  const std::optional<frontends::ReadSession> read = frontends::read_session_log(bytes, "1.0");
+  ASSERT_TRUE(read.has_value());
+  EXPECT_FALSE(read->damaged);
+  ASSERT_EQ(read->kept.rests.size(), 2u);
+  ASSERT_EQ(read->kept.inputs.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(read->kept.inputs[static_cast<std::size_t>(i)].x2(), 2 * (10 + i));
+    EXPECT_EQ(read->kept.inputs[static_cast<std::size_t>(i)].y(), 20 + i);
+  }
+  // A long stretch of moves does not wait in memory for ever: 10 bytes a
+  // record, 1,000 of them.
+  const std::size_t before_moves = bytes.size();
+  for (int i = 0; i < 1000; ++i) log.input(frontends::SessionSteps::SeenInput::mouse(1, 0, 0, 0));
+  EXPECT_GE(bytes.size() - before_moves, 4096u);
+  EXPECT_FALSE(log.failed());
+}
+
 TEST_F(SessionLogTest, SaysWhenTheFileIsOfAnotherVersionOrNoneAtAll) {
   { std::ofstream(folder() / "p.pic", std::ios::binary) << "1\r\n1\r\n9 \r\n"; }
   test_support::SessionRun run;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "editor/paint_class.h"
 #include "platform/heap.h"
@@ -66,6 +67,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NoStepCase>& param) {
       return std::string(param.param.name);
     });
+
+// The rests that moves of the pointer alone lead to show what the rest
+// before them showed: nothing of the picture or the screen is hashed there,
+// while a click that paints is.
+TEST_F(UndoStepsTest, RestsThatOnlyPointerMovesLedToAreNotHashed) {
+  struct Hashed {
+    int x;
+    int y;
+  };
+  std::vector<Hashed> hashed;  // where the pointer was at each hash
+  test_support::SessionRunHooks hooks;
+  hooks.program = [&hashed](frontends::SessionSteps::Program& program) {
+    const auto note = [&hashed] {
+      hashed.push_back({pc::machine().mouse_x2 / 2, pc::machine().mouse_y});
+    };
+    program.state_hash = [note, inner = program.state_hash](std::uint64_t seed) {
+      note();
+      return inner(seed);
+    };
+    program.canvas_hash = [note, inner = program.canvas_hash] {
+      note();
+      return inner();
+    };
+  };
+  std::string script = "click 1 1\npasses 2\nsettle\n";
+  for (int i = 0; i < 10; ++i) {
+    script +=
+        "move " + std::to_string(100 + 10 * i) + " " + std::to_string(150 + i) + "\npasses 2\n";
+  }
+  script += "settle\nclick 9 5\npasses 2\nsettle\n";
+  const test_support::SessionRun run = test_support::RunWithSteps(script, hooks);
+  ASSERT_EQ(run.status, 2);
+  ASSERT_EQ(run.at_rests.size(), 3u);  // the start and the two cells painted
+  bool at_second_cell = false;
+  for (const Hashed& h : hashed) {
+    EXPECT_FALSE(h.y >= 150 && h.y < 160)
+        << "hashed with the pointer moved to (" << h.x << ", " << h.y << ")";
+    at_second_cell = at_second_cell || (h.x == 9 && h.y == 5);
+  }
+  EXPECT_TRUE(at_second_cell) << "the rest after the second cell was not looked at";
+}
 
 TEST_F(UndoStepsTest, UndoWithNothingToUndoAndRedoWithNothingToRedoLapse) {
   const test_support::SessionRun run =

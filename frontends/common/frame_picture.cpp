@@ -103,9 +103,29 @@ FramePoint frame_point_in_units(const UnitFrame& frame, double ratio, double x, 
   return frame_point(at_origin, pixel(x), pixel(y));
 }
 
+Rect arrow_rect(int x, int y) {
+  const int left = std::max(x - kArrowHotX, 0);
+  const int top = std::max(y - kArrowHotY, 0);
+  const int right = std::min(x - kArrowHotX + kArrowWidth, kWidth);
+  const int bottom = std::min(y - kArrowHotY + kArrowHeight, kHeight);
+  if (left >= right || top >= bottom) return {};
+  return {left, top, right - left, bottom - top};
+}
+
 void compose_picture(const pc::Machine& m, Picture& out) {
+  compose_picture_part(m, out, {0, 0, kWidth, kHeight});
+}
+
+void compose_picture_part(const pc::Machine& m, Picture& out, const Rect& part) {
+  const int x0 = std::max(part.x, 0);
+  const int y0 = std::max(part.y, 0);
+  const int x1 = std::min(part.x + part.w, kWidth);
+  const int y1 = std::min(part.y + part.h, kHeight);
+  if (x0 >= x1 || y0 >= y1) return;
   if (m.mode != pc::VideoMode::Vga256) {
-    out.fill(kBlack);
+    for (int y = y0; y < y1; ++y) {
+      std::fill_n(out.begin() + y * kWidth + x0, x1 - x0, kBlack);
+    }
     return;
   }
   std::array<std::uint32_t, 256> colour{};
@@ -115,18 +135,19 @@ void compose_picture(const pc::Machine& m, Picture& out) {
     const std::uint32_t b = dac_to_8bit(m.dac[3 * i + 2]);
     colour[i] = kBlack | (r << 16) | (g << 8) | b;
   }
-  for (std::size_t i = 0; i < pc::kScreenBytes; ++i) out[i] = colour[m.vram[i]];
+  for (int y = y0; y < y1; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kWidth;
+    for (auto i = row + static_cast<std::size_t>(x0); i < row + static_cast<std::size_t>(x1); ++i) {
+      out[i] = colour[m.vram[i]];
+    }
+  }
 
   if (m.pointer_level < 0) return;
   const int left = m.mouse_x2 / 2 - kArrowHotX;
   const int top = m.mouse_y - kArrowHotY;
-  for (int ay = 0; ay < kArrowHeight; ++ay) {
-    const int y = top + ay;
-    if (y < 0 || y >= kHeight) continue;
-    for (int ax = 0; ax < kArrowWidth; ++ax) {
-      const int x = left + ax;
-      if (x < 0 || x >= kWidth) continue;
-      const ArrowPixel p = arrow_pixel(ax, ay);
+  for (int y = std::max(top, y0); y < std::min(top + kArrowHeight, y1); ++y) {
+    for (int x = std::max(left, x0); x < std::min(left + kArrowWidth, x1); ++x) {
+      const ArrowPixel p = arrow_pixel(x - left, y - top);
       if (p == ArrowPixel::Clear) continue;
       out[static_cast<std::size_t>(y * kWidth + x)] = p == ArrowPixel::Fill ? kWhite : kBlack;
     }

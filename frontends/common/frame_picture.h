@@ -77,6 +77,12 @@ using Picture = std::array<std::uint32_t, pc::kScreenBytes>;
 // machine is in mode 13h (black otherwise), then the pointer over it while
 // the driver shows it. The machine is not changed.
 void compose_picture(const pc::Machine& m, Picture& out);
+// The same for the pixels of `part` alone (clipped to the frame); the rest
+// of `out` is left as it was.
+void compose_picture_part(const pc::Machine& m, Picture& out, const Rect& part);
+// The frame pixels that the pointer's arrow covers with its hotspot on
+// frame pixel (x, y), clipped to the frame (empty when wholly outside).
+Rect arrow_rect(int x, int y);
 
 // What a front end last showed of the machine: display memory, the DAC, the
 // mode and the pointer. A front end presents only when the machine differs.
@@ -88,6 +94,15 @@ class ShownFrame {
   bool differs_from(const pc::Machine& m) const;
   // Keeps what the machine shows now.
   void keep(const pc::Machine& m);
+
+  // What was kept: the mode, the DAC and display memory, and where the
+  // pointer was (frame pixels), if it was shown.
+  pc::VideoMode mode() const { return mode_; }
+  const std::array<std::uint8_t, 768>& dac() const { return dac_; }
+  const std::array<std::uint8_t, pc::kScreenBytes>& vram() const { return vram_; }
+  bool pointer_shown() const { return pointer_; }
+  int pointer_x() const { return pointer_x2_ / 2; }
+  int pointer_y() const { return pointer_y_; }
 
  private:
   std::array<std::uint8_t, pc::kScreenBytes> vram_{};

@@ -64,16 +64,19 @@ SessionLogWriter::SessionLogWriter(std::function<bool(std::string_view)> write,
 
 void SessionLogWriter::record(char tag, const std::string& fields) {
   if (failed_) return;
-  if (tag == '\0') {
-    failed_ = !write_(fields);
-    return;
+  if (tag != '\0') {
+    waiting_ += tag;
+    waiting_ += fields;
+    waiting_ += static_cast<char>(check_of(tag, fields));
+  } else {
+    waiting_ += fields;
   }
-  std::string out;
-  out.reserve(fields.size() + 2);
-  out += tag;
-  out += fields;
-  out += static_cast<char>(check_of(tag, fields));
-  failed_ = !write_(out);
+  // An input waits for the next record that is not one: a reader goes back
+  // to the last rest it finds, so the inputs after it are of no use until
+  // another rest (or a cut) follows them. One write then takes them all.
+  if (tag == 'I' && waiting_.size() < kMostWaiting) return;
+  failed_ = !write_(waiting_);
+  waiting_.clear();
 }
 
 void SessionLogWriter::cut(std::uint32_t rests, std::uint32_t inputs, std::uint32_t files) {

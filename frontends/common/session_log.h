@@ -24,9 +24,11 @@ namespace frontends {
 
 class SessionLogWriter final : public SessionSteps::Log {
  public:
-  // Hands each record's bytes to `write` as it is made, first the line
-  // naming the format and `version`; once `write` returns false (the bytes
-  // could not be kept), nothing more is written. `rested` is told after
+  // Hands the records' bytes to `write`, first the line naming the format
+  // and `version`; once `write` returns false (the bytes could not be
+  // kept), nothing more is written. Inputs go with the record that follows
+  // them that is not an input (or once 4 KiB of them wait): the pointer's
+  // moves between two steps cost no write each. `rested` is told after
   // each rest's record: a step has ended, a moment to make the bytes last.
   SessionLogWriter(std::function<bool(std::string_view bytes)> write, const std::string& version,
                    std::function<void()> rested = {});
@@ -40,9 +42,11 @@ class SessionLogWriter final : public SessionSteps::Log {
 
  private:
   void record(char tag, const std::string& fields);
+  static constexpr std::size_t kMostWaiting = 4096;
   std::function<bool(std::string_view)> write_;
   std::function<void()> rested_;
   bool failed_ = false;
+  std::string waiting_;  // records not yet handed to write_
 };
 
 struct ReadSession {

@@ -314,7 +314,13 @@ void SessionSteps::note_rest(pc::PollKind /*kind*/) {
     return;
   }
   if (!at_rest_ || (here.inputs == checked_inputs_ && files == checked_files_)) return;
+  // A pass that the pointer's moves alone led to, with no button held and
+  // no file touched, shows what the rest before it showed (the event loop
+  // acts on a button or a key, never on where the pointer is): nothing to
+  // hash.
+  const bool moves_only = files == checked_files_ && only_moves_since(checked_inputs_);
   checked_inputs_ = here.inputs;
+  if (moves_only) return;
   note_files(program_.canvas_hash ? program_.canvas_hash() : 0);
   const std::uint64_t state = state_now();
   if (state == rests_.back().state) return;
@@ -324,6 +330,15 @@ void SessionSteps::note_rest(pc::PollKind /*kind*/) {
   here.unsaved = unsaved_;
   rests_.push_back(here);
   if (on_step) on_step(rests_.size() - 1);
+}
+
+bool SessionSteps::only_moves_since(std::size_t first) const {
+  for (auto it = inputs_.begin() + static_cast<std::ptrdiff_t>(first); it != inputs_.end(); ++it) {
+    const SeenInput::Kind kind = it->kind();
+    if (kind == SeenInput::Kind::Wait) continue;
+    if (kind != SeenInput::Kind::Mouse || it->buttons() != 0) return false;
+  }
+  return true;
 }
 
 void SessionSteps::note_files(std::uint64_t canvas) {

@@ -7,7 +7,8 @@
 // what the rest shows: display memory, the DAC, and the program's state
 // that the front end can read (the canvas, the painting colour, the
 // format). A click on nothing, a key the loop ignores or a move of the
-// pointer is no step.
+// pointer is no step; a rest that moves of the pointer alone led to, with
+// no button held, is known to be none without hashing what it shows.
 //
 // SessionSteps stands between the machine and the front end (it is the
 // machine's front end, and hands every poll, delay and end on to the live
@@ -222,6 +223,8 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   void replay(pc::PollKind kind);
   void go_live();
   void note_rest(pc::PollKind kind);
+  // The inputs kept from `first` on are moves of the pointer with no button held.
+  bool only_moves_since(std::size_t first) const;
   std::uint64_t state_now() const;
   int seen_keys_waiting() const;
   void carry_out(pc::PollKind kind);

@@ -4,9 +4,13 @@
 // The program polls its inputs without pause; the front end turns that
 // into sleeping, and presenting follows what changed, not the clock:
 //
-// - A picture that changed only because the pointer moved is presented at
-//   most once per display frame: a stream of motion costs one present a
-//   frame.
+// - A picture that changed only because the pointer moved waits for its
+//   frame slot, a display frame after the last present, where a sleeping
+//   program is woken to present it; but once half a frame has passed, it
+//   goes out at the program's next poll, which an event wakes it for: a
+//   stream of motion costs at most two presents a frame, and one that is
+//   faster than two events a frame wakes the program for its events alone,
+//   not for a timer as well.
 // - A change that follows a key or a mouse button goes out as soon as the
 //   program next waits, frame slot or not: by then it has done what the
 //   input asked of it, and the user waits for exactly that.
@@ -70,7 +74,10 @@ class Pacing {
     const bool input_frame = input_frame_;
     if (at_wait) input_frame_ = false;
     if (!needed) return Present::Nothing;
-    if (!presented_once_ || (at_wait && input_frame) || now >= next_slot()) return Present::Now;
+    if (!presented_once_ || (at_wait && input_frame) ||
+        now >= last_present_ + frame_interval_ / 2) {
+      return Present::Now;
+    }
     return Present::Later;
   }
 
@@ -87,7 +94,8 @@ class Pacing {
     return {true};
   }
 
-  // The earliest time for the next capped present.
+  // The frame slot of a capped present that waits (what a poll that finds
+  // nothing new sleeps until).
   Clock::time_point next_slot() const { return last_present_ + frame_interval_; }
 
  private:

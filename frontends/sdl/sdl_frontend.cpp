@@ -533,6 +533,8 @@ bool SdlFrontend::stay_after_end(bool unsaved) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          // The window system asks for the window again: all of it.
+          redraw_ = true;
           present(false);
         }
         break;
@@ -701,12 +703,23 @@ bool SdlFrontend::present_if_due(bool at_wait) {
   return false;
 }
 
-void SdlFrontend::keep_shown_state() { shown_.keep(machine()); }
-
 void SdlFrontend::present(bool recompose) {
+  ChangedRects changes;
   if (recompose) {
-    keep_shown_state();
-    frontends::compose_picture(machine(), picture_);
+    // The picture is composed anew only where the machine's frame changed
+    // since it was last kept; the rest of it still shows what it did.
+    if (composed_) {
+      changes = frame_changes(shown_, machine());
+      for (std::size_t i = 0; i < changes.count; ++i) {
+        frontends::compose_picture_part(machine(), picture_, changes.rects[i]);
+      }
+    } else {
+      frontends::compose_picture(machine(), picture_);
+      changes.rects[0] = {0, 0, kFrameWidth, kFrameHeight};
+      changes.count = 1;
+      composed_ = true;
+    }
+    shown_.keep(machine());
     if (!use_surface_) SDL_UpdateTexture(texture_, nullptr, picture_.data(), kFrameWidth * 4);
     recompose_ = false;
   }
@@ -716,7 +729,7 @@ void SdlFrontend::present(bool recompose) {
     if (redraw_) {
       surface_.present_whole(window_, frame_rect_, picture_);
     } else {
-      surface_.present_changes(window_, frame_rect_, picture_);
+      surface_.present_changes(window_, frame_rect_, picture_, changes);
     }
   } else {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

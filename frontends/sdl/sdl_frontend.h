@@ -8,10 +8,11 @@
 // nothing new sleeps, as pacing.h says, until the next event when nothing
 // else is due. The window's picture is presented only when the frame or the
 // pointer changed since the last present: at once when the program waits
-// after a key or a button, at most once per display frame otherwise. Where
-// the frame is scaled in software (X11, and SDL's dummy and offscreen
-// drivers), the window's own surface keeps the picture and a present draws
-// and sends only the rectangles that changed (window_surface.h).
+// after a key or a button, otherwise at its frame slot or, from half a frame
+// on, at the next poll (pacing.h). Where the frame is scaled in software
+// (X11, and SDL's dummy and offscreen drivers), the window's own surface
+// keeps the picture and a present composes, draws and sends only the
+// rectangles that changed (picture_changes.h, window_surface.h).
 //
 // The window's title tells of the picture (picture_status.h): its name,
 // size, format, painting colour and whether it is unsaved, read from the
@@ -126,7 +127,6 @@ class SdlFrontend final : public Frontend, public FileWatcher {
   bool present_if_due(bool at_wait);
   bool picture_changed() const;
   void present(bool recompose);
-  void keep_shown_state();
 
   void lay_out();
   void read_refresh_rate();
@@ -186,9 +186,11 @@ class SdlFrontend final : public Frontend, public FileWatcher {
   // nor an event has run since.
   bool frame_checked_ = false;
 
-  // What the last present showed.
+  // What the last present showed: the machine's frame, and the picture
+  // composed of it (once composed_, kept up to date a changed part at a time).
   frontends::ShownFrame shown_;
   frontends::Picture picture_{};
+  bool composed_ = false;
 
   // For each PollKind, the input its last poll saw.
   UnreadInput unread_;

@@ -2,8 +2,6 @@
 // rectangles scaled into the window's surface and sent to the window system.
 #include "frontends/sdl/window_surface.h"
 
-#include "frontends/sdl/picture_changes.h"
-
 namespace pc::window {
 
 namespace {
@@ -60,19 +58,18 @@ bool WindowSurface::present_whole(SDL_Window* window, const frontends::Rect& fra
   const bool copied = copy(surface, picture, kWholeFrame);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (!copied || SDL_UpdateWindowSurface(window) != 0) return false;
-  shown_ = picture;
   have_shown_ = true;
   surface_ = surface;
   return true;
 }
 
 bool WindowSurface::present_changes(SDL_Window* window, const frontends::Rect& frame,
-                                    const frontends::Picture& picture) {
+                                    const frontends::Picture& picture,
+                                    const ChangedRects& changes) {
   SDL_Surface* const surface = SDL_GetWindowSurface(window);
   if (!have_shown_ || surface != surface_ || surface == nullptr || !same(frame, scaler_.frame())) {
     return present_whole(window, frame, picture);
   }
-  const ChangedRects changes = changed_rects(shown_, picture);
   if (changes.count == 0) return true;
   SDL_Rect sent[kMostChangedRects];
   int count = 0;
@@ -90,7 +87,6 @@ bool WindowSurface::present_changes(SDL_Window* window, const frontends::Rect& f
     have_shown_ = false;
     return false;
   }
-  shown_ = picture;
   return true;
 }
 

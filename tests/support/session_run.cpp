@@ -1,5 +1,7 @@
 #include "support/session_run.h"
 
+#include <utility>
+
 #include "editor/paint_class.h"
 #include "frontends/program/editor_process.h"
 #include "frontends/script/script_runner.h"
@@ -63,7 +65,9 @@ SessionRun RunWithSteps(std::string_view script, const SessionRunHooks& hooks) {
   };
   script::ScriptRunner runner(commands, options);
   Watch watch(runner, hooks, run);
-  frontends::SessionSteps steps(watch, frontends::editor_process());
+  frontends::SessionSteps::Program program = frontends::editor_process();
+  if (hooks.program) hooks.program(program);
+  frontends::SessionSteps steps(watch, std::move(program));
   watch.watch(&steps);
   runner.set_steps(&steps);
   steps.on_end = [&runner](int /*status*/) { return runner.undo_at_end(); };

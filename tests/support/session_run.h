@@ -22,6 +22,8 @@ struct SessionRunHooks {
   std::function<void(std::uint64_t pass, frontends::SessionSteps& steps)> at_pass;
   // Keeps the session's course from the start.
   frontends::SessionSteps::Log* log = nullptr;
+  // Changes the program the steps run (to watch its calls).
+  std::function<void(frontends::SessionSteps::Program& program)> program;
 };
 
 struct SessionRun {

@@ -42,11 +42,31 @@ TEST_F(PacingTest, PresentsNothingWhenNothingNeedsIt) {
   EXPECT_EQ(pacing.present(false, true, t0 + 2 * kFrame), Present::Nothing);
 }
 
-TEST_F(PacingTest, KeepsAPointerOnlyChangeForTheNextFrameSlot) {
+TEST_F(PacingTest, KeepsAPointerOnlyChangeUntilHalfAFrameHasPassed) {
   ShownAtT0();
   EXPECT_EQ(pacing.present(true, true, t0 + 1ms), Present::Later);
-  EXPECT_EQ(pacing.present(true, true, t0 + kFrame - 1ms), Present::Later);
+  EXPECT_EQ(pacing.present(true, false, t0 + kFrame / 2 - 1ms), Present::Later);
+  // From half a frame on, a poll that the program makes (an event woke it)
+  // takes it out...
+  EXPECT_EQ(pacing.present(true, false, t0 + kFrame / 2), Present::Now);
+  EXPECT_EQ(pacing.present(true, true, t0 + kFrame / 2), Present::Now);
+  // ...and its frame slot, a whole frame on, is the time a sleeping program
+  // is woken for it.
+  EXPECT_EQ(pacing.poll_sleep(true, false, t0 + 1ms).deadline, t0 + kFrame);
   EXPECT_EQ(pacing.present(true, true, t0 + kFrame), Present::Now);
+}
+
+TEST_F(PacingTest, PresentsAStreamOfMotionAtMostTwiceAFrame) {
+  // A move every millisecond, each a poll that presents when the pacing says so.
+  ShownAtT0();
+  int presents = 0;
+  for (auto t = t0 + 1ms; t <= t0 + 10 * kFrame; t += 1ms) {
+    if (pacing.present(true, false, t) == Present::Now) {
+      pacing.presented(t);
+      ++presents;
+    }
+  }
+  EXPECT_EQ(presents, 2 * 10);
 }
 
 TEST_F(PacingTest, ShowsAChangeAfterAKeyOrButtonWhenTheProgramNextWaits) {
@@ -77,8 +97,9 @@ TEST_F(PacingTest, EndsTheGraceOfAKeyAtAWaitThatHadNothingToShow) {
 TEST_F(PacingTest, CapsChangesAgainWhenTheFrameIntervalChanges) {
   pacing.set_frame_interval(20ms);
   ShownAtT0();
-  EXPECT_EQ(pacing.present(true, true, t0 + 15ms), Present::Later);
-  EXPECT_EQ(pacing.present(true, true, t0 + 20ms), Present::Now);
+  EXPECT_EQ(pacing.present(true, true, t0 + 9ms), Present::Later);
+  EXPECT_EQ(pacing.poll_sleep(true, false, t0 + 9ms).deadline, t0 + 20ms);
+  EXPECT_EQ(pacing.present(true, true, t0 + 10ms), Present::Now);
 }
 
 // --- Sleeping ------------------------------------------------------------------

@@ -164,6 +164,37 @@ TEST_F(ComposePicture, ClipsTheArrowAtTheRightAndBottomEdges) {
   }
 }
 
+TEST_F(ComposePicture, PaintsAPartAsTheWholeAndLeavesTheRestAlone) {
+  m.pointer_level = 0;
+  m.mouse_x2 = 2 * 100;
+  m.mouse_y = 50;
+  m.vram[52 * 320 + 104] = 15;
+  Picture whole{};
+  compose_picture(m, whole);
+  out.fill(0x12345678u);
+  // Across the arrow's left part, and reaching past the frame's right edge.
+  const Rect parts[] = {{98, 48, 5, 8}, {300, 190, 40, 40}};
+  for (const Rect& part : parts) compose_picture_part(m, out, part);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      bool inside = false;
+      for (const Rect& r : parts)
+        inside = inside || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
+      const std::uint32_t want =
+          inside ? whole[static_cast<std::size_t>(y * 320 + x)] : 0x12345678u;
+      ASSERT_EQ(at(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+TEST(Arrow, ItsRectangleIsItsBitmapAtThePointerClippedToTheFrame) {
+  expect_rect(arrow_rect(100, 50), 100 - kArrowHotX, 50 - kArrowHotY, kArrowWidth, kArrowHeight);
+  expect_rect(arrow_rect(315, 190), 315 - kArrowHotX, 190 - kArrowHotY, 320 - (315 - kArrowHotX),
+              200 - (190 - kArrowHotY));
+  const Rect gone = arrow_rect(400, 300);
+  EXPECT_TRUE(gone.w <= 0 || gone.h <= 0);
+}
+
 TEST(Arrow, HasItsHotspotOnAnOpaquePixel) {
   EXPECT_NE(arrow_pixel(kArrowHotX, kArrowHotY), ArrowPixel::Clear);
 }
