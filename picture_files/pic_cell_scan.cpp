@@ -32,10 +32,13 @@ bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
   const __m512i ten = _mm512_set1_epi8(10);
   const __m512i five = _mm512_set1_epi8(5);
   // The tables in each 16-byte lane, where a byte shuffle looks them up.
-  const __m512i times10 =
-      _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kTimes10)));
-  const __m512i times100 =
-      _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kTimes100)));
+  // (Broadcast under a full mask: GCC 12 takes the unmasked form's
+  // undefined vector for an uninitialised one at -O2 and warns.)
+  constexpr __mmask16 kAllLanes = 0xFFFF;
+  const __m512i times10 = _mm512_maskz_broadcast_i32x4(
+      kAllLanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTimes10)));
+  const __m512i times100 = _mm512_maskz_broadcast_i32x4(
+      kAllLanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTimes100)));
   // Bit k: byte k of the block before is a digit; none before the start,
   // since text[0] is no digit and a number can reach no further back.
   std::uint64_t before = 0;

@@ -103,8 +103,11 @@ constexpr std::array<std::uint8_t, 64> kSpread = [] {
   const __m512i blank = _mm512_set1_epi8(' ');
   for (int cx = 0; cx < count; cx += kStep) {
     const int n = count - cx < kStep ? count - cx : kStep;
-    const __m512i values = _mm512_permutexvar_epi8(
-        spread, _mm512_maskz_loadu_epi8((std::uint64_t{1} << n) - 1, cells + cx));
+    // (Under a full mask: GCC 12 takes the unmasked form's undefined
+    // vector for an uninitialised one at -O2 and warns.)
+    const __m512i values = _mm512_maskz_permutexvar_epi8(
+        ~std::uint64_t{0}, spread,
+        _mm512_maskz_loadu_epi8((std::uint64_t{1} << n) - 1, cells + cx));
     const std::uint64_t from100 = _mm512_cmpge_epu8_mask(values, hundred);
     const std::uint64_t from200 = _mm512_cmpge_epu8_mask(values, two_hundred);
     const std::uint64_t from10 = _mm512_cmpge_epu8_mask(values, ten);
