@@ -82,9 +82,10 @@ TEST_F(UndoStepsTest, RestsThatOnlyPointerMovesLedToAreNotHashed) {
     const auto note = [&hashed] {
       hashed.push_back({pc::machine().mouse_x2 / 2, pc::machine().mouse_y});
     };
-    program.state_hash = [note, inner = program.state_hash](std::uint64_t seed) {
+    program.state_hash = [note, inner = program.state_hash](std::uint64_t seed,
+                                                            std::uint64_t canvas) {
       note();
-      return inner(seed);
+      return inner(seed, canvas);
     };
     program.canvas_hash = [note, inner = program.canvas_hash] {
       note();

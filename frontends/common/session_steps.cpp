@@ -286,12 +286,12 @@ int SessionSteps::seen_keys_waiting() const {
          static_cast<int>(std::min<std::uint64_t>(unseen, static_cast<std::uint64_t>(waiting)));
 }
 
-std::uint64_t SessionSteps::state_now() const {
+std::uint64_t SessionSteps::state_now(std::uint64_t canvas) const {
   const pc::Machine& m = pc::machine();
   std::uint64_t state = hash_bytes(m.vram);
   state = mix(state, hash_bytes(m.dac));
   state = mix(state, static_cast<std::uint64_t>(m.mode));
-  if (program_.state_hash) state = program_.state_hash(state);
+  if (program_.state_hash) state = program_.state_hash(state, canvas);
   return state;
 }
 
@@ -306,7 +306,7 @@ void SessionSteps::note_rest(pc::PollKind /*kind*/) {
     checked_files_ = files;
     canvas_ = program_.canvas_hash ? program_.canvas_hash() : 0;
     unsaved_ = false;
-    here.state = state_now();
+    here.state = state_now(canvas_);
     here.canvas = canvas_;
     here.unsaved = unsaved_;
     rests_.push_back(here);
@@ -321,8 +321,9 @@ void SessionSteps::note_rest(pc::PollKind /*kind*/) {
   const bool moves_only = files == checked_files_ && only_moves_since(checked_inputs_);
   checked_inputs_ = here.inputs;
   if (moves_only) return;
-  note_files(program_.canvas_hash ? program_.canvas_hash() : 0);
-  const std::uint64_t state = state_now();
+  const std::uint64_t canvas = program_.canvas_hash ? program_.canvas_hash() : 0;
+  note_files(canvas);
+  const std::uint64_t state = state_now(canvas);
   if (state == rests_.back().state) return;
   future_.clear();
   here.state = state;

@@ -47,11 +47,12 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
  public:
   // The program: its entry, what a process start does to its globals (run
   // after the machine and the heap are reset), its state at a rest beyond
-  // the machine's, mixed into a hash, and a hash of its picture alone.
+  // the machine's, mixed into a hash with its picture's (given: a large
+  // picture is hashed once a rest), and a hash of its picture alone.
   struct Program {
     std::function<int()> main;
     std::function<void()> fresh_start;
-    std::function<std::uint64_t(std::uint64_t)> state_hash;
+    std::function<std::uint64_t(std::uint64_t seed, std::uint64_t canvas)> state_hash;
     std::function<std::uint64_t()> canvas_hash;
   };
 
@@ -225,7 +226,7 @@ class SessionSteps final : public pc::Frontend, public pc::InputWatcher {
   void note_rest(pc::PollKind kind);
   // The inputs kept from `first` on are moves of the pointer with no button held.
   bool only_moves_since(std::size_t first) const;
-  std::uint64_t state_now() const;
+  std::uint64_t state_now(std::uint64_t canvas) const;
   int seen_keys_waiting() const;
   void carry_out(pc::PollKind kind);
   void cut_to_last_rest();

@@ -88,10 +88,10 @@ std::uint64_t canvas_hash() {
   return seed;
 }
 
-std::uint64_t shown_state(std::uint64_t seed) {
+std::uint64_t shown_state(std::uint64_t seed, std::uint64_t canvas) {
   seed = mix(seed, static_cast<std::uint64_t>(FileType));
   seed = mix(seed, static_cast<std::uint64_t>(PaintClass::CurrentColor));
-  return mix(seed, canvas_hash());
+  return mix(seed, canvas);
 }
 
 }  // namespace
