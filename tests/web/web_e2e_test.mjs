@@ -595,6 +595,25 @@ async function screenPlace(page) {
   });
 }
 
+// Whether the screen comes to `place` within a few seconds: after a reload
+// the page lays itself out again as its parts arrive (the file list, a
+// session offered for restoring), and the screen settles once they have.
+async function screenComesTo(page, place) {
+  return page
+    .waitForFunction(
+      (expected) => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height].join(',') === expected;
+      },
+      place,
+      { timeout: 5000 },
+    )
+    .then(
+      () => true,
+      () => false,
+    );
+}
+
 // The page on a desktop, with the mouse and the keyboard: one page through
 // every step, each step going on from where the one before left it (`d`
 // holds what they share: the page, the colours read off the screen, the
@@ -1267,7 +1286,7 @@ const desktopSteps = [
         !(await page.locator('#help').isVisible()),
         'the legend is still hidden after a reload',
       );
-      await check((await screenPlace(page)) === placed, 'and the screen where it was');
+      await check(await screenComesTo(page, placed), 'and the screen where it was');
       await page.locator('#help-toggle').click();
       await check(await page.locator('#help').isVisible(), 'the legend shows again on request');
     },
