@@ -41,6 +41,17 @@ struct OptionText {
   bool answers_at_once = false;
 };
 
+// The two options every program has, in the same words.
+inline constexpr OptionText kHelpOption = {.short_name = "-h",
+                                           .long_name = "--help",
+                                           .help = "display this help and exit",
+                                           .manual = "Display the help and exit.",
+                                           .answers_at_once = true};
+inline constexpr OptionText kVersionOption = {.long_name = "--version",
+                                              .help = "output version information and exit",
+                                              .manual = "Output the version and exit.",
+                                              .answers_at_once = true};
+
 // A command of a script, listed like an option.
 struct CommandText {
   std::string_view name = {};      // "move"

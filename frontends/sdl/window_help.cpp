@@ -40,15 +40,8 @@ constexpr OptionText kOptions[] = {
                "A recording that cannot be written stops, and the window's title says so\n"
                "for a while; the editor goes on.",
      .argument_completes = {Completion::Kind::kFiles}},
-    {.short_name = "-h",
-     .long_name = "--help",
-     .help = "display this help and exit",
-     .manual = "Display the help and exit.",
-     .answers_at_once = true},
-    {.long_name = "--version",
-     .help = "output version information and exit",
-     .manual = "Output the version and exit.",
-     .answers_at_once = true},
+    frontends::kHelpOption,
+    frontends::kVersionOption,
 };
 
 }  // namespace
