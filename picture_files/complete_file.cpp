@@ -7,32 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 
 #include "picture_files/safe_save.h"
 
 namespace picture_files {
-
-namespace {
-
-// Writes every byte into the regular file `fd`.
-bool WriteEvery(int fd, const void* data, std::size_t size) {
-  const auto* next = static_cast<const std::uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = save_system_calls().write(fd, next, size);
-    if (n > 0) {
-      next += n;
-      size -= static_cast<std::size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 bool CompleteFile::write(const char* stem, const void* data, std::size_t size) {
   const int n = std::snprintf(stem_, sizeof stem_, "%s", stem);
@@ -50,7 +29,7 @@ bool CompleteFile::write_into(bool unnamed) {
   name_[0] = '\0';
   file_.emplace();
   if (!file_->open(stem_, TemporaryFile::Kind::kNewFile, unnamed) ||
-      !WriteEvery(file_->fd(), data_, size_) || save_system_calls().fsync(file_->fd()) != 0) {
+      !WriteAll(file_->fd(), data_, size_) || save_system_calls().fsync(file_->fd()) != 0) {
     const int error = errno;
     file_.reset();
     errno = error;

@@ -104,32 +104,6 @@ class WriteSignalsIgnored {
   struct sigaction old_[kCount] {};
 };
 
-// Writes every byte. A descriptor opened without waiting (a pipe, a
-// device) that is full is waited on until it takes bytes again, for at
-// most kStallMs at a time.
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const auto* next = static_cast<const std::uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = save_system_calls().write(fd, next, size);
-    if (n > 0) {
-      next += n;
-      size -= static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      struct pollfd ready {};
-      ready.fd = fd;
-      ready.events = POLLOUT;
-      const int polled = ::poll(&ready, 1, kStallMs);
-      if (polled > 0 || (polled < 0 && errno == EINTR)) continue;
-      return false;
-    }
-    return false;
-  }
-  return true;
-}
-
 // Hands each piece of a file's content on to the descriptor as it comes.
 class DescriptorSink final : public ByteSink {
  public:
@@ -338,6 +312,33 @@ bool WriteDevice(const char* path, const FileContent& content) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* next = static_cast<const std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = save_system_calls().write(fd, next, size);
+    if (n > 0) {
+      next += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      struct pollfd ready {};
+      ready.fd = fd;
+      ready.events = POLLOUT;
+      const int polled = ::poll(&ready, 1, kStallMs);
+      if (polled > 0 || (polled < 0 && errno == EINTR)) continue;
+      return false;
+    }
+    return false;
+  }
+  return true;
+}
 
 namespace system_call {
 #if !defined(PAINT13_HAVE_XATTR)

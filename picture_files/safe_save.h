@@ -121,4 +121,10 @@ struct SaveSystemCalls {
 // The calls in use: initially the system's own.
 SaveSystemCalls& save_system_calls();
 
+// Writes every byte through save_system_calls(); false with errno set
+// (ENOSPC for a write that takes nothing). A descriptor opened without
+// waiting (a pipe, a device) that is full is waited on until it takes
+// bytes again, for at most 2 s at a time.
+bool WriteAll(int fd, const void* data, std::size_t size);
+
 }  // namespace picture_files
