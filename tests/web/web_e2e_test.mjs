@@ -58,6 +58,8 @@ if (!pageFolder || !fs.existsSync(path.join(pageFolder, 'index.html'))) {
 }
 
 const WAIT_MS = 20000; // the longest wait for the page to show something
+// The desktop browser window the page is tried in.
+const DESKTOP = { width: 1100, height: 760 };
 const CELL = 4; // a canvas cell on the screen: a 3 x 3 square and a gap
 const PREVIEW_X = 202; // the picture at its real size, top left
 const PREVIEW_Y = 0;
@@ -623,7 +625,7 @@ const desktopSteps = [
     'the page opens',
     async (d) => {
       d.context = await d.browser.newContext({
-        viewport: { width: 1100, height: 760 },
+        viewport: DESKTOP,
         acceptDownloads: true,
       });
       d.page = await newPage(d.context);
@@ -1421,7 +1423,7 @@ const statusSteps = [
   [
     'the page opens with a new picture',
     async (d) => {
-      d.context = await d.browser.newContext({ viewport: { width: 1100, height: 760 } });
+      d.context = await d.browser.newContext({ viewport: DESKTOP });
       d.page = await newPage(d.context);
       await openPage(d.page, d.url);
       await keepNotes(d.page);
@@ -2188,7 +2190,7 @@ async function scaleSession(browser, url) {
   // The factor changes while the page is open (as with the browser's zoom,
   // which also resizes the viewport): the page lays the screen out anew.
   const context = await browser.newContext({
-    viewport: { width: 1100, height: 760 },
+    viewport: DESKTOP,
     deviceScaleFactor: 1,
   });
   const page = await newPage(context);
@@ -2216,7 +2218,7 @@ async function scaleSession(browser, url) {
 // A BMP 32767 pixels wide asks for more than a canvas can have: the editor
 // ends with its message on the text screen, and the page shows it.
 async function endMessageSession(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  const context = await browser.newContext({ viewport: DESKTOP });
   const page = await newPage(context);
   await openPage(page, url);
   // Put into the folder as a save would leave it: the file bar refuses a
@@ -2267,7 +2269,7 @@ async function offlineSession(browser, url) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'paint13-web-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
     ...launchOptions,
-    viewport: { width: 1100, height: 760 },
+    viewport: DESKTOP,
   });
   const page = await newPage(context);
   const before = served.log.length;
@@ -2435,7 +2437,7 @@ async function waitForNotKept(page, names) {
 // Names that leave the page's folder, a file its storage refuses, and a
 // name pasted from a line of 10 MB.
 async function filesSession(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  const context = await browser.newContext({ viewport: DESKTOP });
   // The browser's storage refuses what passes a quota: in this context a
   // file of the folder larger than window.paint13TestQuota bytes, as the
   // storage does (a QuotaExceededError). Chromium's own quota cannot be
@@ -2766,7 +2768,7 @@ const pictureSteps = [
     'the page opens',
     async (d) => {
       d.context = await d.browser.newContext({
-        viewport: { width: 1100, height: 760 },
+        viewport: DESKTOP,
         acceptDownloads: true,
       });
       d.page = await newPage(d.context);
@@ -3037,7 +3039,7 @@ async function asksBeforeLeaving(page) {
 }
 
 async function undoSession(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  const context = await browser.newContext({ viewport: DESKTOP });
   const page = await newPage(context);
   await openPage(page, url);
   await park(page);
@@ -3356,7 +3358,7 @@ async function waitForSessionLocks(look, count) {
 }
 
 async function recoverSession(browser, url) {
-  const viewport = { viewport: { width: 1100, height: 760 }, serviceWorkers: 'block' };
+  const viewport = { viewport: DESKTOP, serviceWorkers: 'block' };
 
   // Killed after painting: the next page offers the session, and Restore
   // brings back the very screen; the kept session is this page's own then.
@@ -3627,7 +3629,7 @@ async function waitForEndWait(page) {
 }
 
 async function unsavedEndSession(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  const context = await browser.newContext({ viewport: DESKTOP });
   const page = await openLooking(context, url);
   const shots = await paintSteps(page, [[2, 2]]);
   const painted = shots[shots.length - 1];
@@ -3696,7 +3698,7 @@ async function unsavedEndSession(browser, url) {
 // --- A run again hands control back to the browser ---------------------------------
 
 async function replaySession(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  const context = await browser.newContext({ viewport: DESKTOP });
   const page = await openLooking(context, url);
   const shots = await paintSteps(page, [
     [1, 1],
