@@ -135,24 +135,11 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
   [[ $build = /* ]] || build=$PWD/$build
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  failed=0
-  rows=()
-  row() {
-    local what=$1 value=$2 unit=$3 peer_name=$4 peer=$5 target=${6#ratio<=} ratio holds
-    ratio=$(awk -v v="$value" -v p="$peer" 'BEGIN { if (p + 0 > 0) printf "%.2f", v / p; else print "-" }')
-    if [[ $target == - ]]; then
-      rows+=("| $what | $value $unit | $peer_name: $peer $unit | $ratio | - | - |")
-      return
-    fi
-    holds=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r != "-" && r + 0 <= t + 0) ? "yes" : "no" }')
-    [[ $holds == no ]] && failed=1
-    rows+=("| $what | $value $unit | $peer_name: $peer $unit | $ratio | ≤ $target × the peer | $holds |")
-  }
+  # shellcheck source=figure_table.sh
+  . "$movie_root/bench/figure_table.sh"
   figure_movie_painting || exit 1
   figure_movie_painting_long || exit 1
   figure_movie_mixed || exit 1
-  echo "| figure | paint13 | floor or peer | ratio | target | holds |"
-  echo "|---|---|---|---|---|---|"
-  printf '%s\n' "${rows[@]}"
+  print_figures
   exit "$failed"
 fi

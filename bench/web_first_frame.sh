@@ -117,30 +117,13 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
     [[ $1 =~ ^[1-9][0-9]*$ ]] || { echo "usage: bench/web_first_frame.sh [RUNS]" >&2; exit 2; }
     web_runs=$1
   fi
-  failed=0
-  rows=()
-  row() {
-    local what=$1 value=$2 unit=$3 peer_name=$4 peer=$5 target=${6#ratio<=} ratio holds peer_word="the minimal page"
-    if [[ $target == times\<=* ]]; then
-      target=${target#times<=}
-      peer_word="the peer"
-    fi
-    ratio=$(awk -v v="$value" -v p="$peer" 'BEGIN { if (p + 0 > 0) printf "%.2f", v / p; else print "-" }')
-    if [[ $target == - ]]; then
-      rows+=("| $what | $value $unit | $peer_name: $peer $unit | $ratio | - | - |")
-      return
-    fi
-    holds=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r != "-" && r + 0 <= t + 0) ? "yes" : "no" }')
-    [[ $holds == no ]] && failed=1
-    rows+=("| $what | $value $unit | $peer_name: $peer $unit | $ratio | ≤ $target × $peer_word | $holds |")
-  }
+  # shellcheck source=figure_table.sh
+  . "$web_root/bench/figure_table.sh"
   figure_web_first_frame || exit 1
   figure_web_first_frame_reload || exit 1
   figure_web_toolchain_floor || exit 1
   figure_web_first_frame_vs_toolchain || exit 1
   figure_web_reload_vs_toolchain || exit 1
-  echo "| figure | paint13 | floor or peer | ratio | target | holds |"
-  echo "|---|---|---|---|---|---|"
-  printf '%s\n' "${rows[@]}"
+  print_figures
   exit "$failed"
 fi
