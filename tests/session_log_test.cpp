@@ -16,7 +16,6 @@
 
 #include "editor/paint_class.h"
 #include "frontends/common/session_recorder.h"
-#include "platform/heap.h"
 #include "support/editor_fixture.h"
 #include "support/rest_state.h"
 #include "support/session_run.h"
@@ -30,12 +29,8 @@ class SessionLogTest : public test_support::EditorFixture {
   SessionLogTest()
       : EditorFixture({.machine = test_support::EditorSetup::kReset,
                        .folder = "session_log_test",
-                       .work_in_folder = true}) {}
-  void TearDown() override {
-    pc::heap_release_all();
-    Paint = nullptr;
-    EditorFixture::TearDown();
-  }
+                       .work_in_folder = true,
+                       .heap_released = true}) {}
 
   // Runs the session, keeping it in a file; its bytes.
   std::string Kept(test_support::SessionRun& run) {

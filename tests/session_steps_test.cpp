@@ -21,7 +21,6 @@
 #include "frontends/program/editor_process.h"
 #include "frontends/script/script_runner.h"
 #include "platform/frontend.h"
-#include "platform/heap.h"
 #include "support/editor_fixture.h"
 #include "support/rest_state.h"
 #include "support/script_run.h"
@@ -83,10 +82,9 @@ class SessionStepsTest : public test_support::EditorFixture,
   SessionStepsTest()
       : EditorFixture({.machine = test_support::EditorSetup::kReset,
                        .folder = "session_steps_test",
-                       .work_in_folder = true}) {}
+                       .work_in_folder = true,
+                       .heap_released = true}) {}
   void TearDown() override {
-    pc::heap_release_all();
-    Paint = nullptr;
     fs::permissions(folder() / "unreadable.pic", fs::perms::owner_all);
     EditorFixture::TearDown();
   }

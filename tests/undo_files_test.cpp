@@ -9,7 +9,6 @@
 #include <string>
 
 #include "editor/paint_class.h"
-#include "platform/heap.h"
 #include "support/editor_fixture.h"
 #include "support/rest_state.h"
 #include "support/script_run.h"
@@ -43,12 +42,8 @@ class UndoFilesTest : public test_support::EditorFixture {
   UndoFilesTest()
       : EditorFixture({.machine = test_support::EditorSetup::kReset,
                        .folder = "undo_files_test",
-                       .work_in_folder = true}) {}
-  void TearDown() override {
-    pc::heap_release_all();
-    Paint = nullptr;
-    EditorFixture::TearDown();
-  }
+                       .work_in_folder = true,
+                       .heap_released = true}) {}
 };
 
 TEST_F(UndoFilesTest, ASaveInAnUndoneStepStaysAsItIsOnDisk) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "editor/paint_class.h"
-#include "platform/heap.h"
 #include "platform/machine.h"
 #include "support/editor_fixture.h"
 #include "support/rest_state.h"
@@ -28,12 +27,8 @@ class UndoStepsTest : public test_support::EditorFixture {
   UndoStepsTest()
       : EditorFixture({.machine = test_support::EditorSetup::kReset,
                        .folder = "undo_steps_test",
-                       .work_in_folder = true}) {}
-  void TearDown() override {
-    pc::heap_release_all();
-    Paint = nullptr;
-    EditorFixture::TearDown();
-  }
+                       .work_in_folder = true,
+                       .heap_released = true}) {}
 };
 
 struct NoStepCase {

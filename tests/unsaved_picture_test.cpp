@@ -9,7 +9,6 @@
 #include <string>
 
 #include "editor/paint_class.h"
-#include "platform/heap.h"
 #include "support/editor_fixture.h"
 #include "support/session_run.h"
 
@@ -29,12 +28,8 @@ class UnsavedPictureTest : public test_support::EditorFixture,
   UnsavedPictureTest()
       : EditorFixture({.machine = test_support::EditorSetup::kReset,
                        .folder = "unsaved_picture_test",
-                       .work_in_folder = true}) {}
-  void TearDown() override {
-    pc::heap_release_all();
-    Paint = nullptr;
-    EditorFixture::TearDown();
-  }
+                       .work_in_folder = true,
+                       .heap_released = true}) {}
 };
 
 TEST_P(UnsavedPictureTest, AtTheEndOfTheInputs) {

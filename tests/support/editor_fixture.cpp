@@ -30,6 +30,10 @@ void EditorFixture::SetUp() {
 void EditorFixture::TearDown() {
   pc::set_frontend(nullptr);
   pc::heap_fail_after(0);
+  if (setup_.heap_released) {
+    pc::heap_release_all();
+    Paint = nullptr;
+  }
   delete Paint;
   Paint = nullptr;
   FileType = 0;

@@ -51,6 +51,10 @@ struct EditorSetup {
   // A TempFolder whose name starts with this, folder() while the test runs.
   const char* folder = nullptr;
   bool work_in_folder = false;  // and the working folder meanwhile
+  // Afterwards every block of the program's heap given back, as a process's
+  // end does (the editor run with its session's steps leaves its blocks
+  // taken), and no canvas.
+  bool heap_released = false;
 };
 
 class EditorFixture : public ::testing::Test {
